@@ -1,0 +1,149 @@
+#include "model/ItemTable.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrik {
+
+QString& Item::field(Column c) {
+    switch (c) {
+    case Column::Question: return question;
+    case Column::Answer: return answer;
+    case Column::Note: return note;
+    case Column::Importance: return importance;
+    case Column::TimesAsked: return timesAsked;
+    case Column::TimesCorrect: return timesCorrect;
+    case Column::CorrectRate: return correctRate;
+    case Column::AverageTime: return averageTime;
+    }
+    Q_UNREACHABLE();
+}
+
+const QString& Item::field(Column c) const { return const_cast<Item*>(this)->field(c); }
+
+Item Item::withEmptyRecord(QString question, QString answer, QString note, QString importance) {
+    Item item{std::move(question), std::move(answer), std::move(note), std::move(importance), {}, {}, {}, {}};
+    item.clearRecord();
+    return item;
+}
+
+void Item::clearRecord() {
+    timesAsked = timesCorrect = correctRate = averageTime = u"0"_s;
+}
+
+ItemTable::ItemTable(QObject* parent) : QAbstractListModel(parent) {}
+
+void ItemTable::setText(int row, Column c, const QString& value) {
+    rows_[size_t(row)].field(c) = value;
+    emit dataChanged(index(row), index(row));
+}
+
+void ItemTable::setItem(int row, Item item) {
+    rows_[size_t(row)] = std::move(item);
+    emit dataChanged(index(row), index(row));
+}
+
+bool ItemTable::append(Item item) { return insert(count(), std::move(item)); }
+
+bool ItemTable::insert(int row, Item item) {
+    if (isFull() || row < 0 || row > count())
+        return false;
+    beginInsertRows({}, row, row);
+    rows_.insert(rows_.begin() + row, std::move(item));
+    endInsertRows();
+    return true;
+}
+
+bool ItemTable::appendAll(std::vector<Item> items) {
+    if (items.empty())
+        return true;
+    if (items.size() > size_t(MaxItems - count()))
+        return false;
+    beginInsertRows({}, count(), count() + int(items.size()) - 1);
+    rows_.insert(rows_.end(), std::make_move_iterator(items.begin()),
+                 std::make_move_iterator(items.end()));
+    endInsertRows();
+    return true;
+}
+
+void ItemTable::replaceAll(std::vector<Item> items) {
+    if (items.size() > size_t(MaxItems))
+        items.resize(size_t(MaxItems));
+    beginResetModel();
+    rows_ = std::move(items);
+    endResetModel();
+}
+
+void ItemTable::remove(int row) {
+    beginRemoveRows({}, row, row);
+    rows_.erase(rows_.begin() + row);
+    endRemoveRows();
+}
+
+void ItemTable::removeRows(std::vector<int> rows) {
+    if (rows.empty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    // Contiguous runs, removed from the end so the earlier row numbers stay valid.
+    std::vector<std::pair<int, int>> runs;
+    for (int r : rows) {
+        if (!runs.empty() && runs.back().second + 1 == r)
+            runs.back().second = r;
+        else
+            runs.emplace_back(r, r);
+    }
+    // Many scattered runs would cost a shift of the vector each: compact once instead.
+    if (runs.size() > 32) {
+        beginResetModel();
+        std::vector<Item> kept;
+        kept.reserve(rows_.size() - rows.size());
+        size_t next = 0;
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            if (next < rows.size() && size_t(rows[next]) == i) {
+                ++next;
+                continue;
+            }
+            kept.push_back(std::move(rows_[i]));
+        }
+        rows_ = std::move(kept);
+        endResetModel();
+        return;
+    }
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+        beginRemoveRows({}, it->first, it->second);
+        rows_.erase(rows_.begin() + it->first, rows_.begin() + it->second + 1);
+        endRemoveRows();
+    }
+}
+
+void ItemTable::clear() {
+    if (rows_.empty())
+        return;
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+void ItemTable::swapWithNext(int row) {
+    if (row < 0 || row + 1 >= count())
+        return;
+    // Moving row + 1 above row keeps persistent indexes (and so a view's selection) on the items.
+    beginMoveRows({}, row + 1, row + 1, {}, row);
+    std::swap(rows_[size_t(row)], rows_[size_t(row) + 1]);
+    endMoveRows();
+}
+
+int ItemTable::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant ItemTable::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return at(index.row()).question;
+    return {};
+}
+
+} // namespace tavrik

@@ -1,0 +1,92 @@
+#pragma once
+// The group in memory: one row per item, the question shown as the list's display text.
+
+#include <QAbstractListModel>
+#include <QString>
+#include <span>
+#include <vector>
+
+namespace tavrik {
+
+enum class Column {
+    Question,
+    Answer,
+    Note,
+    Importance,
+    TimesAsked,
+    TimesCorrect,
+    CorrectRate,
+    AverageTime,
+};
+
+// All eight columns of one item travel together in this row type.
+struct Item {
+    QString question;
+    QString answer;
+    QString note;
+    QString importance;
+    QString timesAsked;
+    QString timesCorrect;
+    QString correctRate;
+    QString averageTime;
+
+    QString& field(Column c);
+    const QString& field(Column c) const;
+
+    // A new item's record: "0" everywhere.
+    static Item withEmptyRecord(QString question, QString answer, QString note, QString importance);
+    void clearRecord();
+
+    bool operator==(const Item&) const = default;
+};
+
+class ItemTable : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static constexpr int MaxItems = 32767;
+
+    explicit ItemTable(QObject* parent = nullptr);
+
+    int count() const { return int(rows_.size()); }
+    bool isEmpty() const { return rows_.empty(); }
+    bool isFull() const { return count() >= MaxItems; }
+    const Item& at(int row) const { return rows_[size_t(row)]; }
+    const std::vector<Item>& items() const { return rows_; }
+    QString text(int row, Column c) const { return at(row).field(c); }
+
+    void setText(int row, Column c, const QString& value);
+    void setItem(int row, Item item);
+
+    // Adding fails (returns false, nothing changes) when the table is full.
+    bool append(Item item);
+    bool insert(int row, Item item);
+    // Adds many at the end in one step; fails whole when they do not fit.
+    bool appendAll(std::vector<Item> items);
+    // Replaces every row (a file was opened).
+    void replaceAll(std::vector<Item> items);
+
+    void remove(int row);
+    // Removes the given rows (any order, no repeats) in one step.
+    void removeRows(std::vector<int> rows);
+    void clear();
+
+    // Exchanges row and row + 1 in every column.
+    void swapWithNext(int row);
+
+    // Changes every row in place, then reports one change over the whole table.
+    template <class F> void updateAll(F&& change) {
+        if (rows_.empty())
+            return;
+        for (Item& item : rows_)
+            change(item);
+        emit dataChanged(index(0), index(count() - 1));
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<Item> rows_;
+};
+
+} // namespace tavrik

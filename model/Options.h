@@ -1,0 +1,65 @@
+#pragma once
+// The option record every window reads, held in one model that the settings window edits.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace tavrik {
+
+// Colours are 24-bit values with red in bits 0-7, green 8-15, blue 16-23.
+using ColorValue = quint32;
+
+struct Options {
+    int mode = 0;            // drill mode, 0..4 (modeNames)
+    int iroS = 0;            // colour scheme, 0..4 (schemeNames)
+    ColorValue iroB = 0xFFFFFF; // custom background, scheme 4 only
+    ColorValue iroF = 0x000000; // custom text colour, scheme 4 only
+    QString time1 = QStringLiteral("0");
+    QString time2 = QStringLiteral("0");
+    QString jopen;
+    bool loop = false;
+    bool tover = false;
+    bool jamiss = false;
+    bool rirekae = false;
+    bool anime = true;
+    bool memo = false;
+    bool kakunin = true;
+    bool kndr = false;
+    bool reji = false;
+    bool sorlm = false;
+    bool jsaiten = false;
+    QString saisyuu = QStringLiteral("No Data");
+
+    bool operator==(const Options&) const = default;
+};
+
+const QStringList& modeNames();   // "ストレート", "シャッフル", ...
+const QStringList& schemeNames(); // "白(default)", "黒", ...
+
+// The caption of the drill start menu item for a mode.
+QString drillMenuCaption(int mode);
+
+class OptionsModel : public QObject {
+    Q_OBJECT
+public:
+    explicit OptionsModel(QObject* parent = nullptr);
+
+    const Options& values() const { return values_; }
+    void setValues(const Options& values);
+
+    // The colours of the selected scheme (schemeBackColor, schemeForeColor).
+    ColorValue schemeBackColor() const { return back_; }
+    ColorValue schemeForeColor() const { return fore_; }
+    void setSchemeColors(ColorValue back, ColorValue fore);
+
+signals:
+    void changed();
+
+private:
+    Options values_;
+    ColorValue back_ = 0xFFFFFF;
+    ColorValue fore_ = 0x000000;
+};
+
+} // namespace tavrik

@@ -1,0 +1,32 @@
+#pragma once
+// Text and number rules shared by every column value of a group.
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace tavrik {
+
+// Drops every tab, then trims ASCII spaces from both ends.
+QString sanitizeField(QStringView text);
+
+// Rounds to one decimal, halves away from zero; roundTenths formats it with numberText.
+double roundTenthsValue(double x);
+QString roundTenths(double x);
+
+// Shortest plain decimal text: "3", "0.5", "-2", "66.7"; 15 significant digits.
+QString numberText(double x);
+// The same for a single-precision value: 7 significant digits.
+QString numberTextSingle(float x);
+
+// The number a text begins with, ignoring spaces, tabs and line feeds anywhere;
+// sign, digits, ".", digits, exponent (E or D). 0 when there is none.
+double leadingNumber(QStringView text);
+
+// leadingNumber rounded half to even; nullopt when outside -32,768..32,767.
+std::optional<qint16> wholeNumber16(QStringView text);
+
+// Correct rate in percent from the two counts, as the file reader derives it.
+QString derivedCorrectRate(int timesAsked, int timesCorrect);
+
+} // namespace tavrik
