@@ -1,0 +1,51 @@
+#include "Fakes.h"
+
+namespace tavrik::test {
+
+PromptAnswer FakePrompter::ask(const Prompt& prompt) {
+    asked.push_back(prompt);
+    if (answers.empty()) {
+        unexpected.append(prompt.text);
+        return prompt.defaultButton;
+    }
+    PromptAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::optional<QString> FakeFileChooser::next() {
+    if (answers.empty()) {
+        ++unexpected;
+        return std::nullopt;
+    }
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::optional<QString> FakeFileChooser::openFile(const FileRequest& request) {
+    opened.push_back(request);
+    return next();
+}
+
+std::optional<QString> FakeFileChooser::saveFile(const FileRequest& request) {
+    saved.push_back(request);
+    return next();
+}
+
+std::optional<ColorValue> FakeColorChooser::choose(ColorValue start) {
+    starts.push_back(start);
+    if (answers.empty())
+        return std::nullopt;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+float FakeRandomSource::next() {
+    if (values.empty())
+        return 0.0f;
+    return values[drawn++ % values.size()];
+}
+
+} // namespace tavrik::test

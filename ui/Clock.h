@@ -1,0 +1,19 @@
+#pragma once
+// The wall clock, read only by windows.
+
+#include <QDateTime>
+
+namespace tavrik {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+class SystemClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+} // namespace tavrik

@@ -1,0 +1,59 @@
+#pragma once
+// The main window: the group editor, its menus and the item view of the selected item.
+
+#include "model/ItemTable.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QListView;
+
+namespace tavrik {
+
+struct Services;
+class OptionsModel;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+public:
+    Form1(Services& services, OptionsModel& options, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The start-up steps after the single-instance check: size, placement, status,
+    // stored position and options, drill caption, start-up group.
+    void startUp();
+    // A close requested by the system (session end, SIGTERM): no question, options stored.
+    void closeForSystem();
+
+    ItemTable& items() { return items_; }
+    Services& services() { return services_; }
+    OptionsModel& options() { return options_; }
+
+    // The path of the group being edited; empty for a new group.
+    const QString& currentPath() const { return currentPath_; }
+    void setCurrentPath(const QString& path) { currentPath_ = path; }
+    // The name last chosen in a file dialog, offered again by the next one.
+    const QString& lastChosenName() const { return lastChosenName_; }
+    void setLastChosenName(const QString& name) { lastChosenName_ = name; }
+
+    QListView* list() const;
+    // -1 while no row is selected.
+    int selectedRow() const;
+    // Selects `row` (refreshItemView runs) or clears the selection for -1.
+    void selectRow(int row);
+    void refreshItemView();
+    void clearItemView();
+
+    QString statusText() const;
+    void setStatusText(const QString& text);
+
+private:
+    Services& services_;
+    OptionsModel& options_;
+    ItemTable items_;
+    QString currentPath_;
+    QString lastChosenName_;
+    // The window's own state and controls follow.
+};
+
+} // namespace tavrik
