@@ -1,6 +1,5 @@
 #include "storage/Cp932.h"
 
-
 #include <array>
 #include <bitset>
 #include <cerrno>
@@ -229,8 +228,8 @@ EncodeResult Cp932::encode(QStringView text) {
         if (QChar::isSurrogate(c) || !table.roundTrips(c)) {
             result.ok = false;
             result.errorIndex = i;
-            const bool pair = QChar::isHighSurrogate(c) && i + 1 < n &&
-                              QChar::isLowSurrogate(units[i + 1]);
+            const bool pair =
+                QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(units[i + 1]);
             result.badCharacter = text.mid(i, pair ? 2 : 1).toString();
             return result;
         }

@@ -58,8 +58,8 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
     for (;;) {
         const qsizetype cr = text.indexOf(u'\r', pos);
         if (cr < 0 && endsInInvalidBytes) {
-            p.outcome = failure(GroupReadStatus::ReadError, lineNumber + 1,
-                                GroupReadError::InvalidBytes);
+            p.outcome =
+                failure(GroupReadStatus::ReadError, lineNumber + 1, GroupReadError::InvalidBytes);
             return p;
         }
         if (pos >= n)
@@ -76,8 +76,8 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
                 return p;
             }
             if (int(p.items.size()) >= room) {
-                p.outcome = failure(GroupReadStatus::ReadError, lineNumber,
-                                    GroupReadError::TableFull);
+                p.outcome =
+                    failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::TableFull);
                 return p;
             }
             break;
@@ -96,27 +96,27 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
         case 5: {
             const qsizetype p1 = line.indexOf(u',');
             if (p1 < 0) {
-                p.outcome = failure(GroupReadStatus::ReadError, lineNumber,
-                                    GroupReadError::NumbersLine);
+                p.outcome =
+                    failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::NumbersLine);
                 return p;
             }
             const std::optional<qint16> asked = wholeNumber16(line.first(p1));
             if (!asked) {
-                p.outcome = failure(GroupReadStatus::ReadError, lineNumber,
-                                    GroupReadError::CountOverflow);
+                p.outcome =
+                    failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::CountOverflow);
                 return p;
             }
             const QStringView rest = line.sliced(p1 + 1);
             const qsizetype p2 = rest.indexOf(u',');
             if (p2 < 0) {
-                p.outcome = failure(GroupReadStatus::ReadError, lineNumber,
-                                    GroupReadError::NumbersLine);
+                p.outcome =
+                    failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::NumbersLine);
                 return p;
             }
             const std::optional<qint16> correct = wholeNumber16(rest.first(p2));
             if (!correct) {
-                p.outcome = failure(GroupReadStatus::ReadError, lineNumber,
-                                    GroupReadError::CountOverflow);
+                p.outcome =
+                    failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::CountOverflow);
                 return p;
             }
             item.timesAsked = QString::number(*asked);
@@ -149,14 +149,14 @@ ParsedGroup readGroup(const QString& path, int room) {
     ParsedGroup p;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        p.outcome = failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen,
-                            file.errorString());
+        p.outcome =
+            failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen, file.errorString());
         return p;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        p.outcome = failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen,
-                            file.errorString());
+        p.outcome =
+            failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen, file.errorString());
         return p;
     }
     file.close();
@@ -193,8 +193,8 @@ GroupReadOutcome openGroupFile(ItemTable& table, const QString& path) {
     if (GroupReadOutcome refused = checkPath(path); refused.status != GroupReadStatus::Read)
         return refused;
     ParsedGroup p = readGroup(path, ItemTable::MaxItems);
-    const bool ok = p.outcome.status == GroupReadStatus::Read ||
-                    p.outcome.status == GroupReadStatus::Empty;
+    const bool ok =
+        p.outcome.status == GroupReadStatus::Read || p.outcome.status == GroupReadStatus::Empty;
     // A failed open leaves no partial group behind, which a later save could write over the file.
     if (ok)
         table.replaceAll(std::move(p.items));
@@ -278,7 +278,7 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
             const qsizetype offset = encoded.errorIndex - starts[size_t(index)];
             const qsizetype q = 2 + item.question.size() + 2;
             const qsizetype a = q + 2 + item.answer.size() + 2;
-            outcome.column = offset < q ? Column::Question
+            outcome.column = offset < q   ? Column::Question
                              : offset < a ? Column::Answer
                                           : Column::Note;
         }

@@ -8,12 +8,12 @@
 namespace tavrik {
 
 enum class GroupReadStatus {
-    Read,         // read to the end; items > 0
-    Empty,        // read to the end; the file held no items (or, appending, added none)
-    NotTxt,       // the name does not end in ".txt" (any letter case)
-    Missing,      // no file at the path (a directory does not count)
-    FormatError,  // a bad "Q:" / "A:" line or a non-empty separator line
-    ReadError,    // cannot open, bad numbers line, count overflow, invalid bytes, table full
+    Read,        // read to the end; items > 0
+    Empty,       // read to the end; the file held no items (or, appending, added none)
+    NotTxt,      // the name does not end in ".txt" (any letter case)
+    Missing,     // no file at the path (a directory does not count)
+    FormatError, // a bad "Q:" / "A:" line or a non-empty separator line
+    ReadError,   // cannot open, bad numbers line, count overflow, invalid bytes, table full
 };
 
 // What stopped a read, for ReadError.
@@ -28,10 +28,10 @@ enum class GroupReadError {
 
 struct GroupReadOutcome {
     GroupReadStatus status = GroupReadStatus::Read;
-    int itemsRead = 0;     // items added to the table (0 on any failure: nothing was added)
-    int line = 0;          // 1-based line of the file where a format or read error stopped it
+    int itemsRead = 0; // items added to the table (0 on any failure: nothing was added)
+    int line = 0;      // 1-based line of the file where a format or read error stopped it
     GroupReadError readError = GroupReadError::None;
-    QString detail;        // the system's reason when the file could not be opened or read
+    QString detail; // the system's reason when the file could not be opened or read
 };
 
 // Replaces the table's items by the file's. On success (Read or Empty) the caller sets
@@ -43,17 +43,18 @@ GroupReadOutcome appendGroupFile(ItemTable& table, const QString& path);
 
 enum class GroupWriteStatus {
     Written,
-    Unencodable,  // a character CP932 or a line cannot hold (also a carriage return); nothing changed
-    EmptyField,   // a question or answer that would read back empty; nothing on disk changed
-    IoError,      // the system refused; the old file is untouched
+    Unencodable, // a character CP932 or a line cannot hold (also a carriage return); nothing
+                 // changed
+    EmptyField,  // a question or answer that would read back empty; nothing on disk changed
+    IoError,     // the system refused; the old file is untouched
 };
 
 struct GroupWriteOutcome {
     GroupWriteStatus status = GroupWriteStatus::Written;
-    int itemNumber = 0;  // 1-based item at fault (Unencodable, EmptyField)
+    int itemNumber = 0;               // 1-based item at fault (Unencodable, EmptyField)
     Column column = Column::Question; // its column (Unencodable, EmptyField)
-    QString character;   // the character that cannot be written (Unencodable)
-    QString reason;      // the system's reason (IoError)
+    QString character;                // the character that cannot be written (Unencodable)
+    QString reason;                   // the system's reason (IoError)
 };
 
 GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path);

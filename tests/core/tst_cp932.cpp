@@ -86,7 +86,10 @@ void TestCp932::writesLookAlikes_data() {
     // Never the backslash and tilde bytes.
     QTest::newRow("yen") << u"\u00A5"_s << QByteArray("\x81\x8F") << u"\uFFE5"_s;
     QTest::newRow("overline") << u"\u203E"_s << QByteArray("\x81\x50") << u"\uFFE3"_s;
-    QTest::newRow("among others") << u"a\u301Cb\u00A5c"_s << QByteArray("a\x81\x60" "b\x81\x8F" "c")
+    QTest::newRow("among others") << u"a\u301Cb\u00A5c"_s
+                                  << QByteArray("a\x81\x60"
+                                                "b\x81\x8F"
+                                                "c")
                                   << u"a\uFF5Eb\uFFE5c"_s;
 }
 
@@ -109,8 +112,8 @@ void TestCp932::refusesWithPosition_data() {
     QTest::newRow("middle dot") << u"\u00B7"_s << qsizetype(0) << u"\u00B7"_s;
     QTest::newRow("hangul") << u"ab\uD55C"_s << qsizetype(2) << u"\uD55C"_s;
     QTest::newRow("emoji pair") << u"x\U0001F600y"_s << qsizetype(1) << u"\U0001F600"_s;
-    QTest::newRow("lone surrogate") << u"a"_s + QChar(0xD800) + u"b"_s << qsizetype(1)
-                                    << QString(QChar(0xD800));
+    QTest::newRow("lone surrogate")
+        << u"a"_s + QChar(0xD800) + u"b"_s << qsizetype(1) << QString(QChar(0xD800));
     QTest::newRow("first of two") << u"\u00E9\u00A6"_s << qsizetype(0) << u"\u00E9"_s;
 }
 
