@@ -4,6 +4,7 @@
 #include "storage/GroupFile.h"
 #include "ui/FileChooser.h"
 #include "ui/Form1.h"
+#include "ui/GroupReadReport.h"
 #include "ui/MainWindowControls.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
@@ -13,9 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace tavrik {
-
-void reportGroupRead(Form1& window, const QString& path, const GroupReadOutcome& outcome,
-                     bool appending);
 
 namespace {
 
@@ -54,21 +52,37 @@ std::optional<QString> chooseSaveName(Form1& window) {
     }
 }
 
-// Writes the group; on failure tells the user why and returns false. The writer never
-// touches the old file unless the new one is complete.
+QString itemNumberText(int number) {
+    return u"問題No."_s + QString::number(number);
+}
+
+// A control character (a carriage return pasted into a field) would not show in the box.
+QString visibleCharacter(const QString& character) {
+    if (character.size() == 1 && character.front().category() == QChar::Other_Control)
+        return u"U+%1"_s.arg(character.front().unicode(), 4, 16, QChar(u'0')).toUpper();
+    return character;
+}
+
+// Writes the group; on failure tells the user why and returns false. The writer changes
+// nothing on disk unless the whole new file is in place.
 bool writeGroup(Form1& window, const QString& path) {
     const GroupWriteOutcome outcome = writeGroupFile(window.items(), path);
+    Prompter& prompter = window.services().prompter;
     switch (outcome.status) {
     case GroupWriteStatus::Written:
         return true;
     case GroupWriteStatus::Unencodable:
-        window.services().prompter.warn(u"Shift_JISで保存できない文字が含まれています。"_s + CrLf +
-                                        u"問題No."_s + QString::number(outcome.itemNumber) +
-                                        u"："_s + outcome.character);
+        prompter.warn(u"Shift_JISで保存できない文字が含まれています。"_s + CrLf +
+                      itemNumberText(outcome.itemNumber) + u"："_s +
+                      visibleCharacter(outcome.character));
+        return false;
+    case GroupWriteStatus::EmptyField:
+        prompter.warn((outcome.column == Column::Answer ? u"解答"_s : u"問題"_s) +
+                      u"が空の項目があるため保存できません。"_s + CrLf +
+                      itemNumberText(outcome.itemNumber));
         return false;
     case GroupWriteStatus::IoError:
-        window.services().prompter.critical(u"保存できませんでした。"_s + CrLf + path + CrLf +
-                                            outcome.reason);
+        prompter.critical(u"保存できませんでした。"_s + CrLf + path + CrLf + outcome.reason);
         return false;
     }
     return false;
@@ -82,35 +96,14 @@ bool refuseEmptyGroup(Form1& window) {
     return true;
 }
 
-// The reader's refusals that leave everything as it was, checked before the reader may
-// touch the table.
-std::optional<GroupReadOutcome> refusedBeforeReading(const QString& path) {
-    GroupReadOutcome refusal;
-    if (!hasGroupFileName(path))
-        refusal.status = GroupReadStatus::NotTxt;
-    else if (!groupFileExists(path))
-        refusal.status = GroupReadStatus::Missing;
-    else
-        return std::nullopt;
-    return refusal;
-}
-
 void readGroup(Form1& window, const QString& path, bool appending) {
-    std::optional<GroupReadOutcome> outcome = refusedBeforeReading(path);
-    if (!outcome) {
+    // The reader's own refusals come before it begins, and so before its progress text.
+    if (hasGroupFileName(path) && groupFileExists(path))
         window.setStatusText(appending ? u"ファイルを読み込んでいます..."_s
                                        : u"ファイルを開いています..."_s);
-        outcome =
-            appending ? appendGroupFile(window.items(), path) : openGroupFile(window.items(), path);
-    }
-    const GroupReadStatus status = outcome->status;
-    if (!appending && (status == GroupReadStatus::Read || status == GroupReadStatus::Empty))
-        window.setCurrentPath(path);
-    if (status == GroupReadStatus::Read)
-        window.selectRow(0);
-    else if (window.items().isEmpty())
-        window.clearItemView(); // the fields must not go on showing an item that is gone
-    reportGroupRead(window, path, *outcome, appending);
+    const GroupReadOutcome outcome =
+        appending ? appendGroupFile(window.items(), path) : openGroupFile(window.items(), path);
+    reportGroupRead(window, path, outcome, appending);
 }
 
 } // namespace

@@ -2,5 +2,7 @@
 
 // Not built yet.
 namespace tavrik {
-bool handleListKey(Form1&, QKeyEvent&) { return false; }
+bool handleListKey(Form1&, QKeyEvent&) {
+    return false;
+}
 } // namespace tavrik
