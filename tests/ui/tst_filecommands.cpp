@@ -150,8 +150,8 @@ private slots:
     void overwriteNewGroupAsksEvenWithKndr();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
-    void unencodableCharacterWritesNothing_data();
-    void unencodableCharacterWritesNothing();
+    void refusedSaveWritesNothing_data();
+    void refusedSaveWritesNothing();
 
 private:
     QTemporaryDir config_;
@@ -587,20 +587,36 @@ void TestFileCommands::failedWriteKeepsOldFile() {
     }
 }
 
-void TestFileCommands::unencodableCharacterWritesNothing_data() {
+void TestFileCommands::refusedSaveWritesNothing_data() {
     QTest::addColumn<bool>("overwrite");
-    QTest::newRow("save as to a new name") << false;
-    QTest::newRow("overwrite-save of the open file") << true;
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("box");
+
+    const QString unencodable = u"Shift_JISで保存できない文字が含まれています。"_s + CrLf;
+    QTest::newRow("save as, character outside Shift_JIS")
+        << false << int(Column::Question) << u"한국어"_s << unencodable + u"問題No.2：한"_s;
+    QTest::newRow("overwrite-save, character outside Shift_JIS")
+        << true << int(Column::Note) << u"x\U0001F600"_s << unencodable + u"問題No.2：\U0001F600"_s;
+    QTest::newRow("carriage return shown by its code")
+        << true << int(Column::Answer) << u"a\rb"_s << unencodable + u"問題No.2：U+000D"_s;
+    QTest::newRow("empty answer") << false << int(Column::Answer) << u""_s
+                                  << u"解答が空の項目があるため保存できません。"_s + CrLf +
+                                         u"問題No.2"_s;
 }
 
-void TestFileCommands::unencodableCharacterWritesNothing() {
+// A group the file could not hold is refused before anything is written.
+void TestFileCommands::refusedSaveWritesNothing() {
     QFETCH(bool, overwrite);
+    QFETCH(int, column);
+    QFETCH(QString, value);
+    QFETCH(QString, box);
     Editor e;
     e.setKndr(true);
     const QString old = e.copyOf(u"two_items.txt"_s);
     e.files.answer(old);
     openGroup(e.window);
-    e.window.items().setText(1, Column::Question, u"한국어"_s);
+    e.window.items().setText(1, Column(column), value);
     const QString target = e.path(u"new.txt"_s);
     if (!overwrite)
         e.files.answer(target);
@@ -608,9 +624,8 @@ void TestFileCommands::unencodableCharacterWritesNothing() {
 
     (overwrite ? overwriteSave : saveGroupAs)(e.window);
 
-    const Prompt box{u"Shift_JISで保存できない文字が含まれています。"_s + CrLf + u"問題No.2：한"_s,
-                     PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok};
-    QCOMPARE(e.prompter.asked, std::vector<Prompt>{box});
+    const Prompt expected{box, PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok};
+    QCOMPARE(e.prompter.asked, std::vector<Prompt>{expected});
     QCOMPARE(bytesOf(old), bytesOf(fixture(u"two_items.txt"_s)));
     QVERIFY(!QFile::exists(target));
     QCOMPARE(e.window.currentPath(), old);
