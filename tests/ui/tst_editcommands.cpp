@@ -22,7 +22,7 @@ using namespace tavrik;
 
 namespace {
 
-// A main window on fakes holding two items, the second one selected.
+// A main window on fakes holding three items, the second one selected.
 struct Editor {
     test::FakePrompter prompter;
     test::FakeFileChooser files;
@@ -37,9 +37,11 @@ struct Editor {
     explicit Editor(bool withItems = true) {
         if (withItems) {
             Item first = Item::withEmptyRecord(u"Apple"_s, u"Ringo"_s, u"fruit"_s, u"2"_s);
+            Item third = Item::withEmptyRecord(u"ａｐｐｌｅ"_s, u"ＲＩＮＧＯ"_s, {}, u"0"_s);
             Item second{u"dog"_s, u"inu"_s, u"animal"_s, u"5"_s, u"4"_s, u"3"_s, u"75"_s, u"2.5"_s};
             window.items().append(first);
             window.items().append(second);
+            window.items().append(third);
             window.selectRow(1);
         }
         window.show();
@@ -149,10 +151,13 @@ void TestEditCommands::duplicateCheck_data() {
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("refused");
-    // Row 0 holds Apple / Ringo; row 1, the selected one, dog / inu.
+    // Row 0 holds Apple / Ringo; row 1, the selected one, dog / inu; row 2 the full-width
+    // ａｐｐｌｅ / ＲＩＮＧＯ.
     QTest::newRow("unchanged row is not its own duplicate") << u"dog"_s << u"inu"_s << false;
     QTest::newRow("other row, other letter case") << u"APPLE"_s << u"ringo"_s << true;
     QTest::newRow("other row, surrounding spaces") << u"  apple "_s << u" RINGO"_s << true;
+    QTest::newRow("other row, full-width letters in other case")
+        << u"ＡＰＰＬＥ"_s << u"ｒｉｎｇｏ"_s << true;
     QTest::newRow("same question only") << u"Apple"_s << u"other"_s << false;
     QTest::newRow("same answer only") << u"other"_s << u"Ringo"_s << false;
 }
