@@ -50,11 +50,11 @@ private slots:
         QCOMPARE(f.window.list(), f.window.findChild<QListView*>(u"List1"_s));
         for (const char* name : {"mondai", "kaitou", "bikou", "jyuuyou"})
             QVERIFY2(f.window.findChild<QLineEdit*>(QString::fromLatin1(name)), name);
-        for (const char* name :
-             {"mae", "tugi", "modosu", "tekiyou", "kuria", "tuika", "sounyuu", "sakujyo"})
+        for (const char* name : {"mae", "tugi", "modosu", "tekiyou", "kuria", "tuika", "sounyuu",
+                                 "sakujyo"})
             QVERIFY2(f.window.findChild<QPushButton*>(QString::fromLatin1(name)), name);
-        for (const char* name :
-             {"Label1", "syukaisu", "seikaisu", "seitou", "heikint", "koumoku0", "koumoku7"})
+        for (const char* name : {"Label1", "syukaisu", "seikaisu", "seitou", "heikint", "koumoku0",
+                                 "koumoku7"})
             QVERIFY2(f.window.findChild<QLabel*>(QString::fromLatin1(name)), name);
         QCOMPARE(f.window.findChild<QGroupBox*>(u"Frame1"_s)->title(), u"記録"_s);
         QVERIFY(f.window.findChild<QStatusBar*>(u"StatusBar1"_s));
