@@ -224,8 +224,9 @@ void Form6::done(int result) {
 void Form6::runClosingSteps() {
     if (!window_.items().isEmpty()) {
         if (window_.selectedRow() < 0)
-            window_.selectRow(0);
-        window_.refreshItemView();
+            window_.selectRow(0); // refreshes the item view
+        else
+            window_.refreshItemView();
         window_.setStatusText(QString());
     } else {
         window_.clearItemView();
