@@ -37,7 +37,8 @@ public:
 
     // After a drill: placed over `over`, every entry selected, shown without modality while the
     // main window stays hidden. The window deletes itself when it closes, and closing shows the
-    // main window.
+    // main window. (A drill that created the window to keep its candidates and ends with none
+    // deletes it unshown.)
     void showAfterDrill(QWidget& over);
 
     // The Click of Command1.

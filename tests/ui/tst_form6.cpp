@@ -111,8 +111,8 @@ struct Run {
     bool stayedOpen = false; // still open after the script
 };
 
-// Opens the window from the editor and runs `script` in it; closes it with 終了 afterwards if the
-// script left it open.
+// Opens the window with the main window's 削除 button and runs `script` in it; closes it with 終了
+// afterwards if the script left it open.
 Run runEditorWindow(Editor& e, const std::function<void(Form6&)>& script) {
     Run run;
     QObject context;
@@ -127,7 +127,7 @@ Run runEditorWindow(Editor& e, const std::function<void(Form6&)>& script) {
         if (run.stayedOpen)
             button(*f, u"Command2")->click();
     });
-    runDeletionWindow(e.window);
+    e.window.findChild<QPushButton*>(u"sakujyo"_s)->click();
     QCoreApplication::processEvents();
     return run;
 }
@@ -159,6 +159,7 @@ private slots:
     void opensWithEveryItem();
     void emptyGroupIsRefusedInTheStatusBar();
     void deletingRenumbersTheRest();
+    void deletingFromAnEmptyListOnlyWarns();
     void promptsAndOutcomes_data();
     void promptsAndOutcomes();
     void deletingEverythingEmptiesTheItemView();
@@ -261,6 +262,14 @@ void TestForm6::deletingRenumbersTheRest() {
     QCOMPARE(mainListRows, 10);
     QCOMPARE(e.questions(), (QStringList{u"q1"_s, u"q2"_s, u"q3"_s, u"q4"_s, u"q6"_s, u"q7"_s,
                                          u"q8"_s, u"q10"_s, u"q11"_s, u"q12"_s}));
+}
+
+void TestForm6::deletingFromAnEmptyListOnlyWarns() {
+    Editor e(3);
+    Form6 f(e.window);
+    f.deleteSelected();
+    QCOMPARE(e.prompts(), QStringList{u"Warning|Ok|Ok|削除候補がありません。"_s});
+    QCOMPARE(e.window.items().count(), 3);
 }
 
 void TestForm6::promptsAndOutcomes_data() {
