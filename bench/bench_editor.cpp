@@ -3,6 +3,7 @@
 
 #include "model/Options.h"
 #include "storage/SettingsStore.h"
+#include "ui/Clock.h"
 #include "ui/ColorChooser.h"
 #include "ui/FileChooser.h"
 #include "ui/Form1.h"
