@@ -37,6 +37,17 @@ void showClearedRecord(Form1& window) {
     setLabelText(window, u"heikint"_s, u"0秒"_s);
 }
 
+// The item view trims spaces only: a tab kept in a stored text stays visible.
+QString trimSpaces(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 void focusList(Form1& window) {
     if (QListView* list = window.list())
         list->setFocus(Qt::OtherFocusReason);
@@ -70,8 +81,8 @@ void swapQuestionsAndAnswers(Form1& window) {
     // Only question and answer are refilled: a note or importance typed and not
     // yet applied stays in its field.
     const Item& item = window.items().at(window.selectedRow());
-    setFieldText(window, u"mondai"_s, item.question.trimmed());
-    setFieldText(window, u"kaitou"_s, item.answer.trimmed());
+    setFieldText(window, u"mondai"_s, trimSpaces(item.question));
+    setFieldText(window, u"kaitou"_s, trimSpaces(item.answer));
     window.setStatusText(u"入れ替えました。"_s);
     focusList(window);
 }

@@ -289,6 +289,8 @@ private slots:
         QFETCH(bool, kndr);
         setKndr(kndr);
         load(1);
+        // The fields drop surrounding spaces but keep a stored tab, as the view always does.
+        window->items().setText(1, Column::Answer, u" cat\t "_s);
         type(u"mondai"_s, u"書きかけの問題"_s);
         type(u"bikou"_s, u"書きかけの備考"_s);
         type(u"jyuuyou"_s, u"42"_s);
@@ -297,21 +299,23 @@ private slots:
         swapQuestionsAndAnswers(*window);
 
         std::vector<Item> expected = sample();
+        expected[1].answer = u" cat\t "_s;
+        std::vector<Item> original = expected;
         for (Item& i : expected)
             std::swap(i.question, i.answer);
         QVERIFY(window->items().items() == expected);
         QCOMPARE(window->selectedRow(), 1);
-        QCOMPARE(text(u"mondai"_s), u"cat"_s);
+        QCOMPARE(text(u"mondai"_s), u"cat\t"_s);
         QCOMPARE(text(u"kaitou"_s), u"猫"_s);
         QCOMPARE(text(u"bikou"_s), u"書きかけの備考"_s);
         QCOMPARE(text(u"jyuuyou"_s), u"42"_s);
-        QCOMPARE(window->list()->model()->index(1, 0).data().toString(), u"cat"_s);
+        QCOMPARE(window->list()->model()->index(1, 0).data().toString(), u" cat\t "_s);
         QCOMPARE(window->statusText(), u"入れ替えました。"_s);
         QCOMPARE(focusName(), u"List1"_s);
         QVERIFY(prompter.asked.empty());
 
         swapQuestionsAndAnswers(*window);
-        QVERIFY(window->items().items() == sample());
+        QVERIFY(window->items().items() == original);
     }
 
     void swapWithoutSelectionShowsTheFirstRow() {
