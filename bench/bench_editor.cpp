@@ -131,4 +131,24 @@ void BM_EditorCtrlDownOnFirstRow(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorCtrlDownOnFirstRow)->Unit(benchmark::kMillisecond);
 
+void BM_EditorDeleteKeyOnFirstRow(benchmark::State& state) {
+    Editor editor;
+    QListView* list = editor.window->list();
+    for (auto _ : state) {
+        const Item first = editor.window->items().at(0);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(list, &press);
+        Editor::settle();
+
+        state.PauseTiming();
+        if (editor.window->items().count() != ItemTable::MaxItems - 1)
+            state.SkipWithError("the item was not deleted");
+        editor.window->items().insert(0, first);
+        editor.window->selectRow(0);
+        Editor::settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorDeleteKeyOnFirstRow)->Unit(benchmark::kMillisecond);
+
 } // namespace
