@@ -161,6 +161,7 @@ private slots:
         verifyViewShows(shown, row);
         // Nothing is reported while items remain.
         QCOMPARE(window->statusText(), u"前の表示"_s);
+        QCOMPARE(window->focusWidget(), window->list());
     }
 
     void deletingTheOnlyItemEmptiesTheView() {
@@ -171,6 +172,7 @@ private slots:
         QCOMPARE(window->selectedRow(), -1);
         QCOMPARE(window->statusText(), u"空になりました。"_s);
         QCOMPARE(text(u"Label1"_s), u"EMPTY"_s);
+        QCOMPARE(window->focusWidget(), window->list());
         for (const QString& name : {u"mondai"_s, u"kaitou"_s, u"bikou"_s, u"jyuuyou"_s,
                                     u"syukaisu"_s, u"seikaisu"_s, u"seitou"_s, u"heikint"_s})
             QCOMPARE(text(name), QString());
@@ -229,6 +231,7 @@ private slots:
         QCOMPARE(window->list()->currentIndex().row(), row);
         verifyViewShows(selected, row);
         QCOMPARE(window->statusText(), QString());
+        QCOMPARE(window->focusWidget(), window->list());
     }
 
     // Only Ctrl alone moves; with any other modifier the arrow is left to the list.
