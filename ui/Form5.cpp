@@ -103,11 +103,17 @@ Form5::Form5(Form1& window, AddInsertMode mode)
 
 Form5::~Form5() = default;
 
-QString Form5::statusText() const { return statusPanel_->text(); }
+QString Form5::statusText() const {
+    return statusPanel_->text();
+}
 
-void Form5::setStatusText(const QString& text) { statusPanel_->setText(text); }
+void Form5::setStatusText(const QString& text) {
+    statusPanel_->setText(text);
+}
 
-QString Form5::modeWord() const { return mode_ == AddInsertMode::Add ? u"追加"_s : u"挿入"_s; }
+QString Form5::modeWord() const {
+    return mode_ == AddInsertMode::Add ? u"追加"_s : u"挿入"_s;
+}
 
 void Form5::focusField(QLineEdit* field) {
     field->setFocus(Qt::OtherFocusReason);
@@ -147,9 +153,9 @@ void Form5::store() {
             QString(),
             u"この項目と置き換えますか？"_s,
         };
-        const PromptAnswer reply = window_.services().prompter.ask(
-            {lines.join(u"\r\n"_s), PromptIcon::Question, PromptButtons::YesNoCancel,
-             PromptAnswer::No});
+        const PromptAnswer reply =
+            window_.services().prompter.ask({lines.join(u"\r\n"_s), PromptIcon::Question,
+                                             PromptButtons::YesNoCancel, PromptAnswer::No});
         if (reply == PromptAnswer::Yes) {
             replaceRow(same.row);
         } else if (reply == PromptAnswer::No) {
@@ -353,6 +359,8 @@ void runAddInsertDialog(Form1& window, AddInsertMode mode) {
     Form5 dialog(window, mode);
     window.setStatusText(mode == AddInsertMode::Add ? u"追加作業中"_s : u"挿入作業中"_s);
     dialog.adjustSize();
+    // With its native window made, the frame is known where the platform tells it early.
+    dialog.winId();
     centreOverWindow(dialog, window);
     dialog.exec();
     window.setStatusText(QString());
