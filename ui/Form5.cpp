@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -39,9 +40,12 @@ bool isEnter(const QKeyEvent& key) {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
-// Keys that move between controls or edit without typing a character: never filtered.
-bool isNavigationKey(const QKeyEvent& key) {
-    return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Delete;
+// Whether a key press types a character (what the field rules look at): keys that move,
+// delete or carry Alt/Meta (access keys) do not.
+bool typesCharacter(const QKeyEvent& key) {
+    if (key.text().isEmpty() || (key.modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    return key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab && key.key() != Qt::Key_Delete;
 }
 
 struct SameItem {
@@ -255,10 +259,9 @@ void Form5::switchClicked(QCheckBox* box, bool checked) {
 }
 
 bool Form5::textFieldKey(QLineEdit* field, QKeyEvent& key) {
-    if (isNavigationKey(key))
+    if (!typesCharacter(key))
         return false;
-    if (!key.text().isEmpty())
-        setStatusText(QString());
+    setStatusText(QString());
     if (isEnter(key)) {
         routeEnterFrom(field);
         return true;
@@ -267,13 +270,7 @@ bool Form5::textFieldKey(QLineEdit* field, QKeyEvent& key) {
 }
 
 bool Form5::importanceKey(QKeyEvent& key) {
-    if (isNavigationKey(key))
-        return false;
-    if (isEnter(key)) {
-        ui_->Command1->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-    if (key.text().isEmpty())
+    if (!typesCharacter(key))
         return false;
     switch (importanceKeyAction(key.text())) {
     case ImportanceKeyAction::MoveOn:
@@ -289,23 +286,37 @@ bool Form5::importanceKey(QKeyEvent& key) {
     return false;
 }
 
-// Text composed through an input method arrives here rather than as key presses; it is held
-// to the same digits-only rule.
+// Text composed through an input method arrives here rather than as key presses; each of its
+// characters goes through the same rule as a typed key.
 bool Form5::importanceInput(QInputMethodEvent& input) {
     const QString commit = input.commitString();
-    if (commit.isEmpty())
+    if (commit.isEmpty() || forwardingInput_)
         return false;
-    for (QChar c : commit) {
-        if (c < u'0' || c > u'9') {
-            // Ends the composition without committing anything.
-            QInputMethodEvent discard;
-            QCoreApplication::sendEvent(ui_->jyuuyou, &discard);
+    QString kept;
+    bool moveOn = false;
+    for (const QChar c : commit) {
+        const ImportanceKeyAction action = importanceKeyAction(QStringView(&c, 1));
+        if (action == ImportanceKeyAction::MoveOn) {
+            moveOn = true;
+            break;
+        }
+        if (action == ImportanceKeyAction::Accept) {
+            kept += c;
+            setStatusText(QString());
+        } else {
             setStatusText(u"重要度の項目は、数字のみ入力可能です。"_s);
-            return true;
         }
     }
-    setStatusText(QString());
-    return false;
+    if (kept != commit) {
+        QInputMethodEvent replacement(input.preeditString(), input.attributes());
+        replacement.setCommitString(kept, input.replacementStart(), input.replacementLength());
+        forwardingInput_ = true;
+        QCoreApplication::sendEvent(ui_->jyuuyou, &replacement);
+        forwardingInput_ = false;
+    }
+    if (moveOn)
+        ui_->Command1->setFocus(Qt::OtherFocusReason);
+    return kept != commit;
 }
 
 bool Form5::eventFilter(QObject* watched, QEvent* event) {
@@ -313,7 +324,12 @@ bool Form5::eventFilter(QObject* watched, QEvent* event) {
     if (field && field->window() == this) {
         switch (event->type()) {
         case QEvent::FocusIn:
+            // A mouse press deselects after focusing, so select again once it is handled.
             field->selectAll();
+            QTimer::singleShot(0, field, [field] {
+                if (field->hasFocus())
+                    field->selectAll();
+            });
             break;
         case QEvent::KeyPress: {
             auto& key = static_cast<QKeyEvent&>(*event);

@@ -58,6 +58,8 @@ private:
     AddInsertMode mode_;
     std::unique_ptr<Ui::Form5> ui_;
     QLabel* statusPanel_ = nullptr;
+    // Set while the filtered part of a composition is passed on to the importance field.
+    bool forwardingInput_ = false;
 };
 
 } // namespace tavrik

@@ -587,20 +587,57 @@ private slots:
         QCOMPARE(focusName(), focus);
     }
 
+    // Composed text is filtered character by character, as typed keys are.
+    void importanceThroughInputMethod_data() {
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("fieldAfter");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("focus");
+        const QString refusal = u"重要度の項目は、数字のみ入力可能です。"_s;
+        QTest::newRow("digits") << u"42"_s << u"42"_s << QString() << u"jyuuyou"_s;
+        QTest::newRow("full-width digit") << u"５"_s << QString() << refusal << u"jyuuyou"_s;
+        QTest::newRow("mixed") << u"1５2"_s << u"12"_s << QString() << u"jyuuyou"_s;
+        QTest::newRow("mixed, refused last") << u"12五"_s << u"12"_s << refusal << u"jyuuyou"_s;
+        QTest::newRow("l moves on") << u"3l4"_s << u"3"_s << QString() << u"Command1"_s;
+    }
     void importanceThroughInputMethod() {
+        QFETCH(QString, commit);
+        QFETCH(QString, fieldAfter);
+        QFETCH(QString, status);
+        QFETCH(QString, focus);
         open(AddInsertMode::Add);
         QLineEdit* field = control(u"jyuuyou"_s);
         field->setFocus();
-        QInputMethodEvent wide;
-        wide.setCommitString(u"５"_s);
-        QApplication::sendEvent(field, &wide);
-        QCOMPARE(field->text(), QString());
-        QCOMPARE(dialog_->statusText(), u"重要度の項目は、数字のみ入力可能です。"_s);
-        QInputMethodEvent narrow;
-        narrow.setCommitString(u"5"_s);
-        QApplication::sendEvent(field, &narrow);
-        QCOMPARE(field->text(), u"5"_s);
-        QCOMPARE(dialog_->statusText(), QString());
+        dialog_->setStatusText(u"before"_s);
+        QInputMethodEvent input;
+        input.setCommitString(commit);
+        QApplication::sendEvent(field, &input);
+        QCOMPARE(field->text(), fieldAfter);
+        QCOMPARE(dialog_->statusText(), status);
+        QCOMPARE(focusName(), focus);
+    }
+
+    // Alt with the underlined letter works from inside a field, whatever its typing rule.
+    void accessKeys() {
+        open(AddInsertMode::Add);
+        fill(u"q"_s, u"a"_s);
+        QLineEdit* importance = control(u"jyuuyou"_s);
+        importance->setFocus();
+        QTest::keyClick(importance, Qt::Key_V, Qt::AltModifier);
+        // An access key presses its button with a short animation.
+        QTRY_COMPARE(window().items().count(), 1);
+        QCOMPARE(dialog_->statusText(), u"追加しました。"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(!dialog_->isVisible());
+    }
+
+    void mouseFocusSelectsWholeText() {
+        open(AddInsertMode::Add);
+        QLineEdit* answer = control(u"kaitou"_s);
+        answer->setText(u"answer"_s);
+        QTest::mouseClick(answer, Qt::LeftButton, {}, QPoint(5, answer->height() / 2));
+        QCOMPARE(focusName(), u"kaitou"_s);
+        QTRY_COMPARE(answer->selectedText(), u"answer"_s);
     }
 
     void tabOrderAndSelectAll() {
