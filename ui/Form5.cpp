@@ -126,19 +126,20 @@ void Form5::focusField(QLineEdit* field) {
 }
 
 void Form5::store() {
-    const QString question = trimSpaces(ui_->mondai->text());
-    if (question.isEmpty()) {
+    // Blank also when only tabs are left: such an item could not be saved or read back.
+    if (sanitizeField(ui_->mondai->text()).isEmpty()) {
         setStatusText(u"問題が入力されていません。"_s);
         focusField(ui_->mondai);
         return;
     }
-    const QString answer = trimSpaces(ui_->kaitou->text());
-    if (answer.isEmpty()) {
+    if (sanitizeField(ui_->kaitou->text()).isEmpty()) {
         setStatusText(u"解答が入力されていません。"_s);
         focusField(ui_->kaitou);
         return;
     }
 
+    const QString question = trimSpaces(ui_->mondai->text());
+    const QString answer = trimSpaces(ui_->kaitou->text());
     const SameItem same = findSameItem(window_.items(), question, answer);
     if (same.kind == SameItem::Both) {
         window_.services().prompter.warn(u"既に同一の項目が存在しています。"_s + modeWord() +

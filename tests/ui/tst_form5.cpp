@@ -228,6 +228,10 @@ private slots:
             << u"   "_s << u"a"_s << u"問題が入力されていません。"_s << u"mondai"_s;
         QTest::newRow("answer spaces")
             << u"q"_s << u"  "_s << u"解答が入力されていません。"_s << u"kaitou"_s;
+        QTest::newRow("question tabs and spaces")
+            << u" \t \t"_s << u"a"_s << u"問題が入力されていません。"_s << u"mondai"_s;
+        QTest::newRow("answer tab")
+            << u"q"_s << u"\t"_s << u"解答が入力されていません。"_s << u"kaitou"_s;
     }
     void blankFieldRefused() {
         QFETCH(QString, question);
