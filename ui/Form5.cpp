@@ -53,15 +53,36 @@ struct SameItem {
     int row = -1;
 };
 
+// The code point at `i` and how many UTF-16 units it takes.
+std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text[i + 1]), 2};
+    return {c.unicode(), 1};
+}
+
+// Equal once every character is turned to lower case. Compares in place: the scan runs
+// over every row at each store, and copying each text into lower case would cost an
+// allocation per row.
+bool equalInLowerCase(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size();) {
+        const auto [x, width] = codePointAt(a, i);
+        const auto [y, otherWidth] = codePointAt(b, i);
+        if (width != otherWidth || (x != y && QChar::toLower(x) != QChar::toLower(y)))
+            return false;
+        i += width;
+    }
+    return true;
+}
+
 // The first row whose question or answer equals the new one, ignoring letter case.
-// One pass; toLower() of a text already in lower case shares it instead of copying.
 SameItem findSameItem(const ItemTable& items, const QString& question, const QString& answer) {
-    const QString q = question.toLower();
-    const QString a = answer.toLower();
     const std::vector<Item>& rows = items.items();
     for (size_t i = 0; i < rows.size(); ++i) {
-        const bool questionMatch = rows[i].question.toLower() == q;
-        const bool answerMatch = rows[i].answer.toLower() == a;
+        const bool questionMatch = equalInLowerCase(rows[i].question, question);
+        const bool answerMatch = equalInLowerCase(rows[i].answer, answer);
         if (questionMatch && answerMatch)
             return {SameItem::Both, int(i)};
         if (questionMatch)

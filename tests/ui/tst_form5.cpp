@@ -387,15 +387,27 @@ private slots:
         }
     }
 
-    void replaceRefreshesTheSelectedRow() {
-        window().items().replaceAll(items({{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}}));
-        window().selectRow(1);
-        open(AddInsertMode::Add);
-        fill(u"B"_s, u"two"_s);
+    // The main view is refilled even when the replaced row was selected already, and the next
+    // insert goes where the replace left the selection.
+    void replaceMovesTheInsertionPoint() {
+        window().items().replaceAll(items({{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}, {u"c"_s, u"3"_s}}));
+        window().selectRow(2);
+        open(AddInsertMode::Insert);
+        fill(u"C"_s, u"three"_s);
         prompter().answer(PromptAnswer::Yes);
         pressStore();
-        QCOMPARE(window().selectedRow(), 1);
-        QCOMPARE(mainControl<QLineEdit>(window(), u"mondai"_s)->text(), u"B"_s);
+        QCOMPARE(window().selectedRow(), 2);
+        QCOMPARE(mainControl<QLineEdit>(window(), u"mondai"_s)->text(), u"C"_s);
+        QCOMPARE(mainControl<QLineEdit>(window(), u"kaitou"_s)->text(), u"three"_s);
+
+        fill(u"A"_s, u"one"_s);
+        prompter().answer(PromptAnswer::Yes);
+        pressStore();
+        QCOMPARE(window().selectedRow(), 0);
+        fill(u"new"_s, u"item"_s);
+        pressStore();
+        QCOMPARE(questions(window().items()), QStringList({u"new"_s, u"A"_s, u"b"_s, u"C"_s}));
+        QCOMPARE(window().selectedRow(), 0);
     }
 
     void duplicateRefused_data() {
@@ -409,10 +421,11 @@ private slots:
     void duplicateRefused() {
         QFETCH(bool, insert);
         QFETCH(QString, text);
-        window().items().replaceAll(items({{u"x"_s, u"y"_s}, {u"Apple"_s, u"Ringo"_s}}));
+        // Full-width and accented letters have cases too; 𐐀 takes two UTF-16 units.
+        window().items().replaceAll(items({{u"x"_s, u"y"_s}, {u"Apple Été 𐐀"_s, u"Ｒｉｎｇｏ"_s}}));
         window().selectRow(0);
         open(insert ? AddInsertMode::Insert : AddInsertMode::Add);
-        fill(u"  aPPLE"_s, u"RINGO "_s, u"n"_s);
+        fill(u"  aPPLE éTÉ 𐐨"_s, u"ＲＩＮＧＯ "_s, u"n"_s);
         prompter().answer(PromptAnswer::Ok);
         pressStore();
         QCOMPARE(prompter().asked.size(), size_t(1));
@@ -420,7 +433,7 @@ private slots:
                  (Prompt{text, PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok}));
         QCOMPARE(window().items().count(), 2);
         QCOMPARE(window().selectedRow(), 0);
-        QCOMPARE(fields(), QStringList({u"  aPPLE"_s, u"RINGO "_s, u"n"_s, QString()}));
+        QCOMPARE(fields(), QStringList({u"  aPPLE éTÉ 𐐨"_s, u"ＲＩＮＧＯ "_s, u"n"_s, QString()}));
         QCOMPARE(focusName(), u"Command1"_s);
     }
 
