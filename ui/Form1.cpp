@@ -521,6 +521,10 @@ void Form1::startUp() {
     applyColorScheme();
     applySchemeToList();
     updateDrillCaption();
+
+    const QString jopen = options_.values().jopen;
+    if (!jopen.isEmpty())
+        reportGroupRead(*this, jopen, openGroupFile(items_, jopen), false);
 }
 
 void Form1::storeOrRemoveOptions() {

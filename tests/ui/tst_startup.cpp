@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QScreen>
 #include <QStandardPaths>
@@ -286,6 +287,36 @@ private slots:
         QCOMPARE(stored(u"settei/iroS"_s), u"1"_s);
         QCOMPARE(stored(u"settei/iroB"_s), u"1193046"_s);
         QCOMPARE(stored(u"settei/iroF"_s), u"65280"_s);
+    }
+
+    void startUpGroupIsOpened() {
+        storeValues({{u"settei/jopen"_s, QStringLiteral(TAVRIK_FIXTURES) + u"/form1/start.txt"_s}});
+        Program p;
+        p.window.startUp();
+        QVERIFY(p.prompter.asked.empty());
+        QCOMPARE(p.window.items().count(), 2);
+        QCOMPARE(p.window.selectedRow(), 0);
+        QCOMPARE(p.window.currentPath(), p.options.values().jopen);
+        QCOMPARE(p.window.statusText(), u"既存のグループを開きました。"_s);
+        QCOMPARE(p.window.list()->model()->index(1, 0).data().toString(), u"猫"_s);
+        QCOMPARE(p.label(u"Label1"_s), u"No.1"_s);
+        QCOMPARE(p.window.findChild<QLineEdit*>(u"mondai"_s)->text(), u"犬"_s);
+        QCOMPARE(p.label(u"seitou"_s), u"75%"_s);
+        QCOMPARE(p.label(u"heikint"_s), u"2.5秒"_s);
+    }
+
+    void missingStartUpGroupLeavesAnEmptyGroup() {
+        storeValues({{u"settei/jopen"_s, configDir_.filePath(u"gone.txt"_s)}});
+        Program p;
+        p.window.startUp();
+        QCOMPARE(p.prompter.asked.size(), size_t(1));
+        QCOMPARE(p.prompter.asked[0],
+                 (Prompt{u"指定されたファイルが存在しません。"_s, PromptIcon::Critical,
+                         PromptButtons::Ok, PromptAnswer::Ok}));
+        QVERIFY(p.window.items().isEmpty());
+        QCOMPARE(p.window.statusText(), u"12月1日9時5分"_s);
+        QCOMPARE(p.window.currentPath(), QString());
+        QCOMPARE(p.label(u"Label1"_s), u"EMPTY"_s);
     }
 
     void customSchemeStoresItsColours() {
