@@ -512,13 +512,19 @@ private slots:
         QCOMPARE(f.field(u"kaitou"_s)->selectedText(), u"A2"_s);
     }
 
-    void menuShortcutsWinOverTheFields() {
+    void menuShortcutsWinOverTheControls() {
         Fixture f;
+        f.fill(2);
+        f.window.selectRow(0);
         f.showActive();
-        f.field(u"mondai"_s)->setFocus();
         QSignalSpy saveAs(f.find<QAction>(u"nhozon"_s), &QAction::triggered);
-        typeKey(f.field(u"mondai"_s), Qt::Key_A, u"\x01"_s, Qt::ControlModifier);
-        QCOMPARE(saveAs.count(), 1);
+        for (const QString& name : {u"mondai"_s, u"jyuuyou"_s, u"List1"_s}) {
+            QWidget* control = f.find(name);
+            control->setFocus();
+            typeKey(control, Qt::Key_A, u"\x01"_s, Qt::ControlModifier);
+        }
+        QCOMPARE(saveAs.count(), 3);
+        QCOMPARE(f.window.statusText(), QString()); // the key never reached the importance rule
     }
 };
 
