@@ -313,6 +313,8 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           list->visualRect(f.window.items().index(row)).center());
         QCOMPARE(f.window.selectedRow(), row);
+        QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        QCOMPARE(f.window.selectedRow(), row);
     }
 
     void previousAndNext_data() {
