@@ -2,6 +2,12 @@
 // Typing rules shared by the item fields of the main window and the add/insert dialog.
 
 #include <QStringView>
+#include <functional>
+
+class QInputMethodEvent;
+class QKeyEvent;
+class QString;
+class QWidget;
 
 namespace tavrik {
 
@@ -13,5 +19,23 @@ enum class ImportanceKeyAction {
 
 // The action for a character typed into an importance field (`text` of the key event).
 ImportanceKeyAction importanceKeyAction(QStringView text);
+
+// Whether a key press types a character (what the field rules look at): keys that move,
+// delete or carry Alt/Meta (menu and access keys) do not.
+bool typesCharacter(const QKeyEvent& key);
+bool isEnter(const QKeyEvent& key);
+
+// Where a window shows its status text.
+using StatusSink = std::function<void(const QString&)>;
+
+// A key press in an importance field, through importanceKeyAction: a MoveOn gives `next`
+// the focus. True when the key is consumed.
+bool importanceKeyPress(const QKeyEvent& key, QWidget& next, const StatusSink& showStatus);
+
+// Text an input method commits into the importance field `field`: each character goes
+// through the same rule as a typed key, up to the first MoveOn, and only the accepted ones
+// reach the field. True when the event is consumed (a filtered copy was passed on instead).
+bool importanceInput(QInputMethodEvent& event, QWidget& field, QWidget& next,
+                     const StatusSink& showStatus);
 
 } // namespace tavrik

@@ -40,7 +40,6 @@ constexpr double twipsPerInch = 1440.0;
 
 const QString noItems = u"項目がありません。"_s;
 const QString cannotMove = u"これ以上移動できません。"_s;
-const QString digitsOnly = u"重要度の項目は、数字のみ入力可能です。"_s;
 
 // The item view trims spaces only, not tabs or other white space.
 QString trimSpaces(const QString& text) {
@@ -55,27 +54,6 @@ QString trimSpaces(const QString& text) {
 
 QColor toQColor(ColorValue v) {
     return QColor(redOf(v), greenOf(v), blueOf(v));
-}
-
-bool isEnter(const QKeyEvent& e) {
-    return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
-}
-
-// A key that types a character into a field (what the fields' key rules see): not
-// navigation, not Delete, not a menu or access key.
-bool typesCharacter(const QKeyEvent& e) {
-    if (e.text().isEmpty())
-        return false;
-    if (e.modifiers() & (Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    switch (e.key()) {
-    case Qt::Key_Delete:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return false;
-    default:
-        return true;
-    }
 }
 
 // Keeps a label's right edge and top where the layout put them while letting it
@@ -341,20 +319,9 @@ void Form1::nextClicked() {
 bool Form1::fieldKeyPress(QLineEdit* field, QKeyEvent& event) {
     if (!typesCharacter(event))
         return false;
-    if (field == ui_->jyuuyou) {
-        switch (importanceKeyAction(event.text())) {
-        case ImportanceKeyAction::MoveOn:
-            ui_->tekiyou->setFocus(Qt::OtherFocusReason);
-            return true;
-        case ImportanceKeyAction::Accept:
-            setStatusText(QString());
-            return false;
-        case ImportanceKeyAction::Refuse:
-            setStatusText(digitsOnly);
-            return true;
-        }
-        return false;
-    }
+    if (field == ui_->jyuuyou)
+        return importanceKeyPress(event, *ui_->tekiyou,
+                                  [this](const QString& text) { setStatusText(text); });
     setStatusText(QString());
     if (!isEnter(event))
         return false;
@@ -366,37 +333,6 @@ bool Form1::fieldKeyPress(QLineEdit* field, QKeyEvent& event) {
     }
     ui_->jyuuyou->setFocus(Qt::OtherFocusReason);
     return true;
-}
-
-// Text committed by an input method goes through the importance rule character by
-// character, as typed keys do.
-bool Form1::importanceInput(QInputMethodEvent& event) {
-    const QString commit = event.commitString();
-    if (commit.isEmpty())
-        return false;
-    QString kept;
-    bool moveOn = false;
-    for (const QChar c : commit) {
-        const ImportanceKeyAction action = importanceKeyAction(QStringView(&c, 1));
-        if (action == ImportanceKeyAction::MoveOn) {
-            moveOn = true;
-            break;
-        }
-        if (action == ImportanceKeyAction::Accept) {
-            kept += c;
-            setStatusText(QString());
-        } else {
-            setStatusText(digitsOnly);
-        }
-    }
-    if (kept != commit) {
-        QInputMethodEvent replacement(event.preeditString(), event.attributes());
-        replacement.setCommitString(kept, event.replacementStart(), event.replacementLength());
-        QCoreApplication::sendEvent(ui_->jyuuyou, &replacement);
-    }
-    if (moveOn)
-        ui_->tekiyou->setFocus(Qt::OtherFocusReason);
-    return kept != commit;
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -453,7 +389,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::InputMethod: {
         auto& input = static_cast<QInputMethodEvent&>(*event);
         if (field == ui_->jyuuyou)
-            return importanceInput(input);
+            return importanceInput(input, *ui_->jyuuyou, *ui_->tekiyou,
+                                   [this](const QString& text) { setStatusText(text); });
         if (!input.commitString().isEmpty())
             setStatusText(QString());
         return false;

@@ -11,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QKeyEvent;
-class QInputMethodEvent;
 
 namespace Ui {
 class Form1;
@@ -77,7 +76,6 @@ private:
     void previousClicked();
     void nextClicked();
     bool fieldKeyPress(QLineEdit* field, QKeyEvent& event);
-    bool importanceInput(QInputMethodEvent& event);
     void selectionChanged();
     void storeOrRemoveOptions();
     double toTwips(int pixels, bool vertical) const;

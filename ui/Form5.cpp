@@ -36,18 +36,6 @@ QString trimSpaces(const QString& text) {
     return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
 }
 
-bool isEnter(const QKeyEvent& key) {
-    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-}
-
-// Whether a key press types a character (what the field rules look at): keys that move,
-// delete or carry Alt/Meta (access keys) do not.
-bool typesCharacter(const QKeyEvent& key) {
-    if (key.text().isEmpty() || (key.modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
-        return false;
-    return key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab && key.key() != Qt::Key_Delete;
-}
-
 struct SameItem {
     enum Kind { None, Question, Answer, Both } kind = None;
     int row = -1;
@@ -291,59 +279,10 @@ bool Form5::textFieldKey(QLineEdit* field, QKeyEvent& key) {
     return false;
 }
 
-bool Form5::importanceKey(QKeyEvent& key) {
-    if (!typesCharacter(key))
-        return false;
-    switch (importanceKeyAction(key.text())) {
-    case ImportanceKeyAction::MoveOn:
-        ui_->Command1->setFocus(Qt::OtherFocusReason);
-        return true;
-    case ImportanceKeyAction::Accept:
-        setStatusText(QString());
-        return false;
-    case ImportanceKeyAction::Refuse:
-        setStatusText(u"重要度の項目は、数字のみ入力可能です。"_s);
-        return true;
-    }
-    return false;
-}
-
-// Text composed through an input method arrives here rather than as key presses; each of its
-// characters goes through the same rule as a typed key.
-bool Form5::importanceInput(QInputMethodEvent& input) {
-    const QString commit = input.commitString();
-    if (commit.isEmpty() || forwardingInput_)
-        return false;
-    QString kept;
-    bool moveOn = false;
-    for (const QChar c : commit) {
-        const ImportanceKeyAction action = importanceKeyAction(QStringView(&c, 1));
-        if (action == ImportanceKeyAction::MoveOn) {
-            moveOn = true;
-            break;
-        }
-        if (action == ImportanceKeyAction::Accept) {
-            kept += c;
-            setStatusText(QString());
-        } else {
-            setStatusText(u"重要度の項目は、数字のみ入力可能です。"_s);
-        }
-    }
-    if (kept != commit) {
-        QInputMethodEvent replacement(input.preeditString(), input.attributes());
-        replacement.setCommitString(kept, input.replacementStart(), input.replacementLength());
-        forwardingInput_ = true;
-        QCoreApplication::sendEvent(ui_->jyuuyou, &replacement);
-        forwardingInput_ = false;
-    }
-    if (moveOn)
-        ui_->Command1->setFocus(Qt::OtherFocusReason);
-    return kept != commit;
-}
-
 bool Form5::eventFilter(QObject* watched, QEvent* event) {
     auto* field = qobject_cast<QLineEdit*>(watched);
     if (field && field->window() == this) {
+        const auto status = [this](const QString& text) { setStatusText(text); };
         switch (event->type()) {
         case QEvent::FocusIn:
             // A mouse press deselects after focusing, so select again once it is handled.
@@ -355,12 +294,14 @@ bool Form5::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::KeyPress: {
             auto& key = static_cast<QKeyEvent&>(*event);
-            return field == ui_->jyuuyou ? importanceKey(key) : textFieldKey(field, key);
+            if (field == ui_->jyuuyou)
+                return importanceKeyPress(key, *ui_->Command1, status);
+            return textFieldKey(field, key);
         }
         case QEvent::InputMethod: {
             auto& input = static_cast<QInputMethodEvent&>(*event);
             if (field == ui_->jyuuyou)
-                return importanceInput(input);
+                return importanceInput(input, *ui_->jyuuyou, *ui_->Command1, status);
             if (!input.commitString().isEmpty())
                 setStatusText(QString());
             break;

@@ -44,8 +44,6 @@ protected:
 
 private:
     bool textFieldKey(QLineEdit* field, QKeyEvent& key);
-    bool importanceKey(QKeyEvent& key);
-    bool importanceInput(QInputMethodEvent& input);
     void routeEnterFrom(QLineEdit* field);
     void switchClicked(QCheckBox* box, bool checked);
     void focusField(QLineEdit* field);
@@ -58,8 +56,6 @@ private:
     AddInsertMode mode_;
     std::unique_ptr<Ui::Form5> ui_;
     QLabel* statusPanel_ = nullptr;
-    // Set while the filtered part of a composition is passed on to the importance field.
-    bool forwardingInput_ = false;
 };
 
 } // namespace tavrik

@@ -480,6 +480,39 @@ private slots:
         QCOMPARE(f.window.statusText(), QString());
     }
 
+    // Each committed character goes through the typing rule once: the last one decides the
+    // status, and nothing after an "l" reaches the field.
+    void importanceInputKeepsEachCharactersRule_data() {
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("fieldAfter");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("focus");
+        const QString refused = u"重要度の項目は、数字のみ入力可能です。"_s;
+        QTest::newRow("refused last") << u"12五"_s << u"12"_s << refused << u"jyuuyou"_s;
+        QTest::newRow("refused first") << u"x12"_s << u"12"_s << QString() << u"jyuuyou"_s;
+        QTest::newRow("refused in the middle") << u"1５2"_s << u"12"_s << QString() << u"jyuuyou"_s;
+        QTest::newRow("l moves on") << u"3l4"_s << u"3"_s << QString() << u"tekiyou"_s;
+        QTest::newRow("l first") << u"l5"_s << QString() << u"前の表示"_s << u"tekiyou"_s;
+        QTest::newRow("refused, then l") << u"3xl"_s << u"3"_s << refused << u"tekiyou"_s;
+    }
+    void importanceInputKeepsEachCharactersRule() {
+        QFETCH(QString, commit);
+        QFETCH(QString, fieldAfter);
+        QFETCH(QString, status);
+        QFETCH(QString, focus);
+        Fixture f;
+        f.showActive();
+        QLineEdit* importance = f.field(u"jyuuyou"_s);
+        importance->setFocus();
+        f.window.setStatusText(u"前の表示"_s);
+        QInputMethodEvent input;
+        input.setCommitString(commit);
+        QApplication::sendEvent(importance, &input);
+        QCOMPARE(importance->text(), fieldAfter);
+        QCOMPARE(f.window.statusText(), status);
+        QCOMPARE(focusName(), focus);
+    }
+
     void textPutByCommandOrPasteIsNotFiltered() {
         Fixture f;
         f.showActive();
