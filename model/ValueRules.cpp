@@ -163,4 +163,14 @@ QString derivedCorrectRate(int timesAsked, int timesCorrect) {
     return numberTextSingle(float(rate));
 }
 
+QString trimSpaces(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 } // namespace tavrik

@@ -29,4 +29,7 @@ std::optional<qint16> wholeNumber16(QStringView text);
 // Correct rate in percent from the two counts, as the file reader derives it.
 QString derivedCorrectRate(int timesAsked, int timesCorrect);
 
+// Trims ASCII spaces from both ends and nothing else: a tab or other blank stays as stored.
+QString trimSpaces(const QString& text);
+
 } // namespace tavrik

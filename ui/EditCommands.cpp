@@ -17,17 +17,6 @@ namespace tavrik {
 
 namespace {
 
-// Leading and trailing ASCII spaces only, as every way into the table trims them.
-QString trimSpaces(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 struct ItemFields {
     QLineEdit* question;
     QLineEdit* answer;

@@ -2,6 +2,7 @@
 
 #include "model/ColorScheme.h"
 #include "model/Options.h"
+#include "model/ValueRules.h"
 #include "storage/GroupFile.h"
 #include "storage/SettingsStore.h"
 #include "ui/Clock.h"
@@ -40,17 +41,6 @@ constexpr double twipsPerInch = 1440.0;
 
 const QString noItems = u"項目がありません。"_s;
 const QString cannotMove = u"これ以上移動できません。"_s;
-
-// The item view trims spaces only, not tabs or other white space.
-QString trimSpaces(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 QColor toQColor(ColorValue v) {
     return QColor(redOf(v), greenOf(v), blueOf(v));

@@ -25,17 +25,6 @@ namespace tavrik {
 
 namespace {
 
-// Outer spaces only: tabs and other blanks inside or around the text are kept as typed.
-QString trimSpaces(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == u' ')
-        ++begin;
-    while (end > begin && text.at(end - 1) == u' ')
-        --end;
-    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
-}
-
 struct SameItem {
     enum Kind { None, Question, Answer, Both } kind = None;
     int row = -1;

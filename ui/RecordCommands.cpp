@@ -1,6 +1,7 @@
 #include "ui/RecordCommands.h"
 
 #include "model/Options.h"
+#include "model/ValueRules.h"
 #include "ui/Form1.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
@@ -35,17 +36,6 @@ void showClearedRecord(Form1& window) {
     setLabelText(window, u"seikaisu"_s, u"0"_s);
     setLabelText(window, u"seitou"_s, u"0%"_s);
     setLabelText(window, u"heikint"_s, u"0秒"_s);
-}
-
-// The item view trims spaces only: a tab kept in a stored text stays visible.
-QString trimSpaces(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
-        ++begin;
-    while (end > begin && text[end - 1] == u' ')
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 void focusList(Form1& window) {
