@@ -1,6 +1,7 @@
 #include "ui/EditCommands.h"
 
 #include "model/ItemTable.h"
+#include "model/TextCompare.h"
 #include "model/ValueRules.h"
 #include "ui/Form1.h"
 #include "ui/MainWindowControls.h"
@@ -8,8 +9,6 @@
 #include "ui/Services.h"
 
 #include <QLineEdit>
-
-#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -37,43 +36,15 @@ void reportAndFocus(Form1& window, const QString& status, const QString& focusTa
     focusMainControl(window, focusTarget);
 }
 
-// The code point at `i`, moving `i` past it; a lone surrogate stands for itself.
-char32_t nextCodePoint(QStringView text, qsizetype& i) {
-    const QChar c = text[i++];
-    if (c.isHighSurrogate() && i < text.size() && text[i].isLowSurrogate())
-        return QChar::surrogateToUcs4(c, text[i++]);
-    return c.unicode();
-}
-
-// Lower case by code point, the form the duplicate check compares.
-std::u32string lowered(QStringView text) {
-    std::u32string out;
-    out.reserve(size_t(text.size()));
-    for (qsizetype i = 0; i < text.size();)
-        out.push_back(QChar::toLower(nextCodePoint(text, i)));
-    return out;
-}
-
-// Compares without building a lowered copy of every row: most rows differ early.
-bool equalsLowered(QStringView text, const std::u32string& lower) {
-    size_t n = 0;
-    for (qsizetype i = 0; i < text.size(); ++n)
-        if (n == lower.size() || QChar::toLower(nextCodePoint(text, i)) != lower[n])
-            return false;
-    return n == lower.size();
-}
-
 // The first row other than `except` holding the same question and answer, letter case
 // ignored; -1 when there is none.
 int duplicateRow(const ItemTable& table, int except, QStringView question, QStringView answer) {
-    const std::u32string q = lowered(question);
-    const std::u32string a = lowered(answer);
     const std::vector<Item>& rows = table.items();
     for (int row = 0; row < int(rows.size()); ++row) {
         if (row == except)
             continue;
         const Item& item = rows[size_t(row)];
-        if (equalsLowered(item.question, q) && equalsLowered(item.answer, a))
+        if (equalIgnoringCase(item.question, question) && equalIgnoringCase(item.answer, answer))
             return row;
     }
     return -1;

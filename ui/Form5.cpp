@@ -1,6 +1,7 @@
 #include "ui/Form5.h"
 
 #include "model/ItemTable.h"
+#include "model/TextCompare.h"
 #include "model/ValueRules.h"
 #include "ui/FieldRules.h"
 #include "ui/Form1.h"
@@ -30,36 +31,12 @@ struct SameItem {
     int row = -1;
 };
 
-// The code point at `i` and how many UTF-16 units it takes.
-std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i) {
-    const QChar c = text[i];
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-        return {QChar::surrogateToUcs4(c, text[i + 1]), 2};
-    return {c.unicode(), 1};
-}
-
-// Equal once every character is turned to lower case. Compares in place: the scan runs
-// over every row at each store, and copying each text into lower case would cost an
-// allocation per row.
-bool equalInLowerCase(QStringView a, QStringView b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size();) {
-        const auto [x, width] = codePointAt(a, i);
-        const auto [y, otherWidth] = codePointAt(b, i);
-        if (width != otherWidth || (x != y && QChar::toLower(x) != QChar::toLower(y)))
-            return false;
-        i += width;
-    }
-    return true;
-}
-
 // The first row whose question or answer equals the new one, ignoring letter case.
 SameItem findSameItem(const ItemTable& items, const QString& question, const QString& answer) {
     const std::vector<Item>& rows = items.items();
     for (size_t i = 0; i < rows.size(); ++i) {
-        const bool questionMatch = equalInLowerCase(rows[i].question, question);
-        const bool answerMatch = equalInLowerCase(rows[i].answer, answer);
+        const bool questionMatch = equalIgnoringCase(rows[i].question, question);
+        const bool answerMatch = equalIgnoringCase(rows[i].answer, answer);
         if (questionMatch && answerMatch)
             return {SameItem::Both, int(i)};
         if (questionMatch)
