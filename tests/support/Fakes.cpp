@@ -4,6 +4,8 @@ namespace tavrik::test {
 
 PromptAnswer FakePrompter::ask(const Prompt& prompt) {
     asked.push_back(prompt);
+    if (onAsk)
+        onAsk(prompt);
     if (answers.empty()) {
         unexpected.append(prompt.text);
         return prompt.defaultButton;

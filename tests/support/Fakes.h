@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     std::vector<Prompt> asked;
     std::deque<PromptAnswer> answers;
     QStringList unexpected;
+    // Runs as each prompt comes, while the window behind it is as the prompt finds it.
+    std::function<void(const Prompt&)> onAsk;
 };
 
 class FakeFileChooser : public FileChooser {

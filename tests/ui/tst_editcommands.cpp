@@ -1,20 +1,13 @@
 // Applying the item view's fields to the selected row, and reverting them.
 
-#include "model/Options.h"
-#include "storage/SettingsStore.h"
-#include "support/Fakes.h"
+#include "support/MainWindowFixture.h"
 #include "ui/EditCommands.h"
-#include "ui/Form1.h"
-#include "ui/Services.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -23,29 +16,15 @@ using namespace tavrik;
 namespace {
 
 // A main window on fakes holding three items, the second one selected.
-struct Editor {
-    test::FakePrompter prompter;
-    test::FakeFileChooser files;
-    test::FakeColorChooser colors;
-    test::FakeClock clock;
-    test::FakeRandomSource random;
-    SettingsStore settings;
-    Services services{prompter, files, colors, clock, random, settings};
-    OptionsModel options;
-    Form1 window{services, options};
-
+struct Editor : test::MainWindowFixture {
     explicit Editor(bool withItems = true) {
         if (withItems) {
             Item first = Item::withEmptyRecord(u"Apple"_s, u"Ringo"_s, u"fruit"_s, u"2"_s);
             Item third = Item::withEmptyRecord(u"ａｐｐｌｅ"_s, u"ＲＩＮＧＯ"_s, {}, u"0"_s);
             Item second{u"dog"_s, u"inu"_s, u"animal"_s, u"5"_s, u"4"_s, u"3"_s, u"75"_s, u"2.5"_s};
-            window.items().append(first);
-            window.items().append(second);
-            window.items().append(third);
-            window.selectRow(1);
+            fill({first, second, third}, 1);
         }
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(showActive());
     }
 
     QLineEdit* field(const QString& name) { return window.findChild<QLineEdit*>(name); }
@@ -81,14 +60,10 @@ private slots:
     void applyStoresCleanFormAndKeepsTypedText_data();
     void applyStoresCleanFormAndKeepsTypedText();
     void revertRestoresStoredFields();
-
-private:
-    QTemporaryDir config_;
 };
 
 void TestEditCommands::initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+    test::useScratchSettings();
 }
 
 void TestEditCommands::refusals_data() {

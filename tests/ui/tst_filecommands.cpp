@@ -1,11 +1,7 @@
 // The file menu's commands, driven through the fakes: prompts, dialogs, bytes on disk.
 
-#include "model/Options.h"
-#include "storage/SettingsStore.h"
-#include "support/Fakes.h"
+#include "support/MainWindowFixture.h"
 #include "ui/FileCommands.h"
-#include "ui/Form1.h"
-#include "ui/Services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,8 +10,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,28 +69,11 @@ std::vector<FileRequest> saveDialog(const QString& startName) {
 }
 
 // A main window on fakes, with a scratch directory for group files.
-struct Editor {
-    test::FakePrompter prompter;
-    test::FakeFileChooser files;
-    test::FakeColorChooser colors;
-    test::FakeClock clock;
-    test::FakeRandomSource random;
-    SettingsStore settings;
-    Services services{prompter, files, colors, clock, random, settings};
-    OptionsModel options;
-    Form1 window{services, options};
+struct Editor : test::MainWindowFixture {
     QTemporaryDir dir;
 
-    Editor() {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-    }
+    Editor() { QVERIFY(showActive()); }
 
-    void setKndr(bool on) {
-        Options values = options.values();
-        values.kndr = on;
-        options.setValues(values);
-    }
     void addItem(const QString& question, const QString& answer) {
         window.items().append(Item::withEmptyRecord(question, answer, {}, u"0"_s));
     }
@@ -108,17 +85,7 @@ struct Editor {
         return target;
     }
     QString path(const QString& name) const { return dir.filePath(name); }
-    QStringList questions() {
-        QStringList list;
-        for (const Item& item : window.items().items())
-            list.append(item.question);
-        return list;
-    }
     QString field(const QString& name) { return window.findChild<QLineEdit*>(name)->text(); }
-    QString focusName() const {
-        QWidget* w = QApplication::focusWidget();
-        return w ? w->objectName() : QString();
-    }
 };
 
 } // namespace
@@ -152,14 +119,10 @@ private slots:
     void failedWriteKeepsOldFile();
     void refusedSaveWritesNothing_data();
     void refusedSaveWritesNothing();
-
-private:
-    QTemporaryDir config_;
 };
 
 void TestFileCommands::initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+    test::useScratchSettings();
 }
 
 using Command = void (*)(Form1&);
@@ -367,7 +330,7 @@ void TestFileCommands::saveRefusesEmptyGroup() {
     (overwrite ? overwriteSave : saveGroupAs)(e.window);
 
     QCOMPARE(e.window.statusText(), u"項目がありません。"_s);
-    QCOMPARE(e.focusName(), u"tuika"_s);
+    QCOMPARE(test::focusName(), u"tuika"_s);
     QVERIFY(e.prompter.asked.empty());
     QVERIFY(e.files.saved.empty());
     QCOMPARE(bytesOf(e.window.currentPath()), bytesOf(fixture(u"two_items.txt"_s)));

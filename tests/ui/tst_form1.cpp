@@ -1,8 +1,4 @@
-#include "model/Options.h"
-#include "storage/SettingsStore.h"
-#include "support/Fakes.h"
-#include "ui/Form1.h"
-#include "ui/Services.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -14,9 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -25,17 +19,7 @@ namespace tavrik {
 
 namespace {
 
-struct Fixture {
-    test::FakePrompter prompter;
-    test::FakeFileChooser files;
-    test::FakeColorChooser colors;
-    test::FakeClock clock;
-    test::FakeRandomSource random;
-    SettingsStore settings;
-    Services services{prompter, files, colors, clock, random, settings};
-    OptionsModel options;
-    Form1 window{services, options};
-
+struct Fixture : test::MainWindowFixture {
     template <class T = QWidget> T* find(const QString& name) const {
         T* child = window.findChild<T*>(name);
         if (!child)
@@ -47,16 +31,14 @@ struct Fixture {
 
     // Rows "Q1".."Qn" with answers "A1".., importance i, record i,0,0,0.
     void fill(int rows) {
+        std::vector<Item> items;
         for (int i = 1; i <= rows; ++i) {
             const QString n = QString::number(i);
-            window.items().append(Item::withEmptyRecord(u"Q"_s + n, u"A"_s + n, u"N"_s + n, n));
+            items.push_back(Item::withEmptyRecord(u"Q"_s + n, u"A"_s + n, u"N"_s + n, n));
         }
+        MainWindowFixture::fill(std::move(items));
     }
-    void showActive() {
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-    }
+    void showActive() { QVERIFY(MainWindowFixture::showActive()); }
 };
 
 // A key that types `text`, as a keyboard would deliver it.
@@ -65,22 +47,15 @@ void typeKey(QWidget* target, Qt::Key key, const QString& text,
     QTest::sendKeyEvent(QTest::Click, target, key, text, modifiers);
 }
 
-QString focusName() {
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-}
+using test::focusName;
 
 } // namespace
 
 class TestForm1 : public QObject {
     Q_OBJECT
 
-    QTemporaryDir configDir_;
-
 private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir_.path());
-    }
+    void initTestCase() { test::useScratchSettings(); }
 
     void controlsCarryTheirNamesAndCaptions_data() {
         QTest::addColumn<QString>("name");

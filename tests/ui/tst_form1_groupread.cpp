@@ -1,46 +1,21 @@
-#include "model/Options.h"
-#include "storage/SettingsStore.h"
-#include "support/Fakes.h"
-#include "ui/Form1.h"
+#include "support/MainWindowFixture.h"
 #include "ui/GroupReadReport.h"
-#include "ui/Services.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 
 namespace tavrik {
 
-namespace {
-
-struct Fixture {
-    test::FakePrompter prompter;
-    test::FakeFileChooser files;
-    test::FakeColorChooser colors;
-    test::FakeClock clock;
-    test::FakeRandomSource random;
-    SettingsStore settings;
-    Services services{prompter, files, colors, clock, random, settings};
-    OptionsModel options;
-    Form1 window{services, options};
-};
-
-} // namespace
+using Fixture = test::MainWindowFixture;
 
 class TestGroupReadReport : public QObject {
     Q_OBJECT
 
-    QTemporaryDir configDir_;
-
 private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir_.path());
-    }
+    void initTestCase() { test::useScratchSettings(); }
 
     // The table as the reader left it: `rowsAfter` rows; the window showed row 1 of two
     // before, with the status "前の表示" and the path "old.txt".
@@ -108,10 +83,10 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, number);
         Fixture f;
+        f.fill({Item::withEmptyRecord(u"Q1"_s, u"A1"_s, {}, u"0"_s),
+                Item::withEmptyRecord(u"Q2"_s, u"A2"_s, {}, u"0"_s)},
+               1);
         ItemTable& items = f.window.items();
-        items.append(Item::withEmptyRecord(u"Q1"_s, u"A1"_s, {}, u"0"_s));
-        items.append(Item::withEmptyRecord(u"Q2"_s, u"A2"_s, {}, u"0"_s));
-        f.window.selectRow(1);
         f.window.setStatusText(u"前の表示"_s);
         f.window.setCurrentPath(u"old.txt"_s);
         // What the reader would have done to the table.

@@ -1,10 +1,5 @@
-#include "model/ItemTable.h"
-#include "model/Options.h"
-#include "storage/SettingsStore.h"
-#include "support/Fakes.h"
-#include "ui/Form1.h"
+#include "support/MainWindowFixture.h"
 #include "ui/Form5.h"
-#include "ui/Services.h"
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
@@ -15,9 +10,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -27,18 +19,6 @@ using namespace Qt::StringLiterals;
 using namespace tavrik;
 
 namespace {
-
-struct Env {
-    test::FakePrompter prompter;
-    test::FakeFileChooser files;
-    test::FakeColorChooser colors;
-    test::FakeClock clock;
-    test::FakeRandomSource random;
-    SettingsStore settings;
-    Services services{prompter, files, colors, clock, random, settings};
-    OptionsModel options;
-    Form1 window{services, options};
-};
 
 Item item(const QString& question, const QString& answer) {
     return Item::withEmptyRecord(question, answer, QString(), u"0"_s);
@@ -51,25 +31,7 @@ std::vector<Item> items(std::initializer_list<std::pair<QString, QString>> pairs
     return out;
 }
 
-QStringList questions(const ItemTable& table) {
-    QStringList out;
-    for (const Item& i : table.items())
-        out << i.question;
-    return out;
-}
-
-// A control of the main window itself, not of the dialog that is its child.
-template <class T> T* mainControl(Form1& window, const QString& name) {
-    for (T* w : window.findChildren<T*>(name))
-        if (w->window() == &window)
-            return w;
-    return nullptr;
-}
-
-QString focusName() {
-    QWidget* w = QApplication::focusWidget();
-    return w ? w->objectName() : QString();
-}
+using test::focusName;
 
 } // namespace
 
@@ -79,12 +41,12 @@ class TestForm5 : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir configDir_;
-    std::unique_ptr<Env> env_;
+    std::unique_ptr<test::MainWindowFixture> env_;
     std::unique_ptr<Form5> dialog_;
 
     Form1& window() { return env_->window; }
     test::FakePrompter& prompter() { return env_->prompter; }
+    template <class T> T* mainControl(const QString& name) { return env_->control<T>(name); }
 
     // Opens the dialog modally without blocking and waits until it has the focus.
     void open(AddInsertMode mode) {
@@ -115,14 +77,10 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir_.path());
-    }
+    void initTestCase() { test::useScratchSettings(); }
     void init() {
-        env_ = std::make_unique<Env>();
-        window().show();
-        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        env_ = std::make_unique<test::MainWindowFixture>();
+        QVERIFY(env_->showActive());
     }
     void cleanup() {
         dialog_.reset();
@@ -155,7 +113,7 @@ private slots:
             dialog->findChild<QPushButton*>(u"Command1"_s)->click();
             QCOMPARE(dialog->statusText(), u"追加しました。"_s);
             QCOMPARE(window().selectedRow(), 0);
-            QCOMPARE(mainControl<QLineEdit>(window(), u"mondai"_s)->text(), u"りんご"_s);
+            QCOMPARE(mainControl<QLineEdit>(u"mondai"_s)->text(), u"りんご"_s);
             dialog->findChild<QPushButton*>(u"Command2"_s)->click();
         });
         runAddInsertDialog(window(), AddInsertMode::Add);
@@ -199,7 +157,7 @@ private slots:
         if (!empty)
             window().items().replaceAll(items({{u"a"_s, u"1"_s}}));
         window().selectRow(-1);
-        mainControl<QLineEdit>(window(), u"mondai"_s)->setFocus();
+        mainControl<QLineEdit>(u"mondai"_s)->setFocus();
         // Closes a dialog that should not have opened, so the test fails instead of hanging.
         bool opened = false;
         QTimer guard;
@@ -284,10 +242,9 @@ private slots:
         QCOMPARE(window().selectedRow(), 1);
         fill(u"Y"_s, u"y"_s);
         pressStore();
-        QCOMPARE(questions(window().items()),
-                 QStringList({u"A"_s, u"Y"_s, u"X"_s, u"B"_s, u"C"_s}));
+        QCOMPARE(env_->questions(), QStringList({u"A"_s, u"Y"_s, u"X"_s, u"B"_s, u"C"_s}));
         QCOMPARE(window().selectedRow(), 1);
-        QCOMPARE(mainControl<QLineEdit>(window(), u"mondai"_s)->text(), u"Y"_s);
+        QCOMPARE(mainControl<QLineEdit>(u"mondai"_s)->text(), u"Y"_s);
     }
 
     void samenessScan_data() {
@@ -365,7 +322,7 @@ private slots:
         QCOMPARE(prompter().asked.size(), size_t(1));
         QCOMPARE(prompter().asked[0], (Prompt{prompt, PromptIcon::Question,
                                               PromptButtons::YesNoCancel, PromptAnswer::No}));
-        QCOMPARE(questions(window().items()), after);
+        QCOMPARE(env_->questions(), after);
         QCOMPARE(window().selectedRow(), selected);
         QCOMPARE(focusName(), u"mondai"_s);
         if (reply == PromptAnswer::Cancel) {
@@ -397,8 +354,8 @@ private slots:
         prompter().answer(PromptAnswer::Yes);
         pressStore();
         QCOMPARE(window().selectedRow(), 2);
-        QCOMPARE(mainControl<QLineEdit>(window(), u"mondai"_s)->text(), u"C"_s);
-        QCOMPARE(mainControl<QLineEdit>(window(), u"kaitou"_s)->text(), u"three"_s);
+        QCOMPARE(mainControl<QLineEdit>(u"mondai"_s)->text(), u"C"_s);
+        QCOMPARE(mainControl<QLineEdit>(u"kaitou"_s)->text(), u"three"_s);
 
         fill(u"A"_s, u"one"_s);
         prompter().answer(PromptAnswer::Yes);
@@ -406,7 +363,7 @@ private slots:
         QCOMPARE(window().selectedRow(), 0);
         fill(u"new"_s, u"item"_s);
         pressStore();
-        QCOMPARE(questions(window().items()), QStringList({u"new"_s, u"A"_s, u"b"_s, u"C"_s}));
+        QCOMPARE(env_->questions(), QStringList({u"new"_s, u"A"_s, u"b"_s, u"C"_s}));
         QCOMPARE(window().selectedRow(), 0);
     }
 

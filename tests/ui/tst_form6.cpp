@@ -1,10 +1,5 @@
-#include "model/ItemTable.h"
-#include "model/Options.h"
-#include "storage/SettingsStore.h"
-#include "support/Fakes.h"
-#include "ui/Form1.h"
+#include "support/MainWindowFixture.h"
 #include "ui/Form6.h"
-#include "ui/Services.h"
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
@@ -14,7 +9,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -26,36 +20,18 @@ using namespace tavrik;
 namespace {
 
 // A main window on fakes, holding items "q1".."qn".
-struct Editor {
-    test::FakePrompter prompter;
-    test::FakeFileChooser files;
-    test::FakeColorChooser colors;
-    test::FakeClock clock;
-    test::FakeRandomSource random;
-    SettingsStore settings;
-    Services services{prompter, files, colors, clock, random, settings};
-    OptionsModel options;
-    Form1 window{services, options};
-
+struct Editor : test::MainWindowFixture {
     explicit Editor(int n, bool kndr = false) {
         std::vector<Item> items;
         for (int i = 1; i <= n; ++i)
             items.push_back(Item::withEmptyRecord(u"q%1"_s.arg(i), u"a%1"_s.arg(i), {}, u"0"_s));
-        window.items().replaceAll(std::move(items));
-        Options o = options.values();
-        o.kndr = kndr;
-        options.setValues(o);
+        fill(std::move(items));
+        setKndr(kndr);
         window.show();
     }
 
-    QString shownNumber() const { return itemView<QLabel>(u"Label1"_s)->text(); }
-    QString shownQuestion() const { return itemView<QLineEdit>(u"mondai"_s)->text(); }
-    QStringList questions() {
-        QStringList out;
-        for (const Item& item : window.items().items())
-            out << item.question;
-        return out;
-    }
+    QString shownNumber() const { return control<QLabel>(u"Label1"_s)->text(); }
+    QString shownQuestion() const { return control<QLineEdit>(u"mondai"_s)->text(); }
     // "Question|YesNo|Yes|text" for each prompt asked, so a mismatch reads plainly.
     QStringList prompts() const {
         static const char* icons[] = {"None", "Information", "Question", "Warning", "Critical"};
@@ -67,15 +43,6 @@ struct Editor {
                        QString::fromLatin1(buttons[int(p.buttons)]) + u'|' +
                        QString::fromLatin1(answers[int(p.defaultButton)]) + u'|' + p.text;
         return out;
-    }
-
-private:
-    template <class W> W* itemView(const QString& name) const {
-        // The main window's own control, not one of a deletion window parented to it.
-        for (W* w : window.findChildren<W*>(name))
-            if (!qobject_cast<Form6*>(w->window()))
-                return w;
-        return nullptr;
     }
 };
 
@@ -151,7 +118,6 @@ const QString noneSelectedPrompt = u"Warning|Ok|Ok|削除候補が１つも選�
 
 class TestForm6 : public QObject {
     Q_OBJECT
-    QTemporaryDir configDir;
 
 private slots:
     void initTestCase();
@@ -175,9 +141,7 @@ private slots:
 };
 
 void TestForm6::initTestCase() {
-    QVERIFY(configDir.isValid());
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir.path());
+    test::useScratchSettings();
 }
 
 void TestForm6::opensWithEveryItem_data() {

@@ -1,17 +1,10 @@
-#include "model/Options.h"
-#include "storage/SettingsStore.h"
-#include "support/Fakes.h"
-#include "ui/Form1.h"
+#include "support/MainWindowFixture.h"
 #include "ui/ListCommands.h"
-#include "ui/Services.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -36,13 +29,6 @@ std::vector<Item> numberedItems(int count) {
     return items;
 }
 
-QStringList questions(const ItemTable& table) {
-    QStringList out;
-    for (const Item& item : table.items())
-        out << item.question;
-    return out;
-}
-
 // Questions q<n> in the given order.
 QStringList questionsOf(std::initializer_list<int> order) {
     QStringList out;
@@ -56,29 +42,12 @@ QStringList questionsOf(std::initializer_list<int> order) {
 class ListCommandsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir configDir;
-    test::FakePrompter prompter;
-    test::FakeFileChooser files;
-    test::FakeColorChooser colors;
-    test::FakeClock clock;
-    test::FakeRandomSource random;
-    std::unique_ptr<SettingsStore> settings;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<OptionsModel> options;
-    std::unique_ptr<Form1> window;
+    std::unique_ptr<test::MainWindowFixture> fixture;
+    Form1* window = nullptr;
 
-    QString text(const QString& name) const {
-        if (auto* field = window->findChild<QLineEdit*>(name))
-            return field->text();
-        if (auto* label = window->findChild<QLabel*>(name))
-            return label->text();
-        return u"<missing "_s + name + u">"_s;
-    }
+    QString text(const QString& name) const { return fixture->text(name); }
 
-    void load(int count, int selected) {
-        window->items().replaceAll(numberedItems(count));
-        window->selectRow(selected);
-    }
+    void load(int count, int selected) { fixture->fill(numberedItems(count), selected); }
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(window->list(), key, modifiers);
@@ -99,27 +68,18 @@ class ListCommandsTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(configDir.isValid());
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir.path());
-    }
+    void initTestCase() { test::useScratchSettings(); }
 
     void init() {
-        prompter = {};
-        settings = std::make_unique<SettingsStore>();
-        services =
-            std::make_unique<Services>(Services{prompter, files, colors, clock, random, *settings});
-        options = std::make_unique<OptionsModel>();
-        window = std::make_unique<Form1>(*services, *options);
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        fixture = std::make_unique<test::MainWindowFixture>();
+        window = &fixture->window;
+        QVERIFY(fixture->showActive());
     }
 
     void cleanup() {
-        QVERIFY2(prompter.asked.empty(), "the list keys never ask");
-        window.reset();
+        QVERIFY2(fixture->prompter.asked.empty(), "the list keys never ask");
+        window = nullptr;
+        fixture.reset();
     }
 
     void deleteSelectsTheFollowingItem_data() {
@@ -156,7 +116,7 @@ private slots:
         window->setStatusText(u"前の表示"_s);
         press(Qt::Key_Delete, modifiers);
 
-        QCOMPARE(questions(window->items()), after);
+        QCOMPARE(fixture->questions(), after);
         QCOMPARE(window->selectedRow(), row);
         verifyViewShows(shown, row);
         // Nothing is reported while items remain.
@@ -183,7 +143,7 @@ private slots:
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QVERIFY(!handleListKey(*window, key));
         press(Qt::Key_Delete);
-        QCOMPARE(questions(window->items()), questionsOf({0, 1, 2}));
+        QCOMPARE(fixture->questions(), questionsOf({0, 1, 2}));
         QCOMPARE(window->statusText(), QString());
     }
 
@@ -226,7 +186,7 @@ private slots:
         // Sent through the list, so its own arrow handling would show if the key got through.
         press(key, modifiers);
 
-        QCOMPARE(questions(window->items()), after);
+        QCOMPARE(fixture->questions(), after);
         QCOMPARE(window->selectedRow(), row);
         QCOMPARE(window->list()->currentIndex().row(), row);
         verifyViewShows(selected, row);
@@ -255,7 +215,7 @@ private slots:
         load(5, 2);
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
         QVERIFY(!handleListKey(*window, event));
-        QCOMPARE(questions(window->items()), questionsOf({0, 1, 2, 3, 4}));
+        QCOMPARE(fixture->questions(), questionsOf({0, 1, 2, 3, 4}));
     }
 
     void ctrlArrowWithoutSelectionMovesNothing() {
@@ -264,7 +224,7 @@ private slots:
             QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
             QVERIFY(!handleListKey(*window, event));
         }
-        QCOMPARE(questions(window->items()), questionsOf({0, 1, 2}));
+        QCOMPARE(fixture->questions(), questionsOf({0, 1, 2}));
     }
 
     void plainArrowsStillChangeTheSelection() {
@@ -292,7 +252,7 @@ private slots:
         for (const auto& step : steps)
             press(step.key, step.modifiers);
 
-        QCOMPARE(questions(window->items()), questionsOf({1, 3, 5, 4}));
+        QCOMPARE(fixture->questions(), questionsOf({1, 3, 5, 4}));
         for (const Item& item : window->items().items()) {
             const QString n = item.importance;
             QCOMPARE(item, (Item{u"q"_s + n, u"a"_s + n, u"n"_s + n, n, n, n, n, n}));

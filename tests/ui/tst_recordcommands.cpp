@@ -1,16 +1,9 @@
-#include "model/Options.h"
-#include "storage/SettingsStore.h"
-#include "support/Fakes.h"
-#include "ui/Form1.h"
+#include "support/MainWindowFixture.h"
 #include "ui/RecordCommands.h"
-#include "ui/Services.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
@@ -22,18 +15,6 @@ Q_DECLARE_METATYPE(Command)
 Q_DECLARE_METATYPE(PromptAnswer)
 
 namespace {
-
-// Remembers the status text each prompt was shown over.
-class StatusPrompter : public test::FakePrompter {
-public:
-    std::function<QString()> status;
-    QStringList statusWhileAsking;
-
-    PromptAnswer ask(const Prompt& prompt) override {
-        statusWhileAsking << status();
-        return FakePrompter::ask(prompt);
-    }
-};
 
 Item item(const QString& question, const QString& answer, const QString& note,
           const QString& importance, const QString& asked, const QString& correct,
@@ -58,24 +39,12 @@ Prompt question(const QString& text) {
 class RecordCommandsTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir configDir;
-    StatusPrompter prompter;
-    test::FakeFileChooser files;
-    test::FakeColorChooser colors;
-    test::FakeClock clock;
-    test::FakeRandomSource random;
-    std::unique_ptr<SettingsStore> settings;
-    std::unique_ptr<Services> services;
-    std::unique_ptr<OptionsModel> options;
-    std::unique_ptr<Form1> window;
+    std::unique_ptr<test::MainWindowFixture> fixture;
+    Form1* window = nullptr;
+    // The status text each prompt was shown over.
+    QStringList statusesAtPrompts;
 
-    QString text(const QString& name) const {
-        if (auto* field = window->findChild<QLineEdit*>(name))
-            return field->text();
-        if (auto* label = window->findChild<QLabel*>(name))
-            return label->text();
-        return u"<missing "_s + name + u">"_s;
-    }
+    QString text(const QString& name) const { return fixture->text(name); }
     void type(const QString& field, const QString& value) {
         window->findChild<QLineEdit*>(field)->setText(value);
     }
@@ -86,15 +55,8 @@ class RecordCommandsTest : public QObject {
         QWidget* focus = window->focusWidget();
         return focus ? focus->objectName() : QString();
     }
-    void setKndr(bool on) {
-        Options values = options->values();
-        values.kndr = on;
-        options->setValues(values);
-    }
-    void load(int selected) {
-        window->items().replaceAll(sample());
-        window->selectRow(selected);
-    }
+    void setKndr(bool on) { fixture->setKndr(on); }
+    void load(int selected) { fixture->fill(sample(), selected); }
     // Moves the focus away from the list so a command's own focus move shows.
     void focusElsewhere() {
         window->findChild<QLineEdit*>(u"bikou"_s)->setFocus();
@@ -102,32 +64,24 @@ class RecordCommandsTest : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(configDir.isValid());
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir.path());
-    }
+    void initTestCase() { test::useScratchSettings(); }
 
     void init() {
-        prompter.asked.clear();
-        prompter.answers.clear();
-        prompter.unexpected.clear();
-        prompter.statusWhileAsking.clear();
-        settings = std::make_unique<SettingsStore>();
-        services =
-            std::make_unique<Services>(Services{prompter, files, colors, clock, random, *settings});
-        options = std::make_unique<OptionsModel>();
-        window = std::make_unique<Form1>(*services, *options);
-        prompter.status = [this] { return window->statusText(); };
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        statusesAtPrompts.clear();
+        fixture = std::make_unique<test::MainWindowFixture>();
+        window = &fixture->window;
+        fixture->prompter.onAsk = [this](const Prompt&) {
+            statusesAtPrompts << window->statusText();
+        };
+        QVERIFY(fixture->showActive());
     }
 
     void cleanup() {
+        const test::FakePrompter& prompter = fixture->prompter;
         QVERIFY2(prompter.unexpected.isEmpty(), qPrintable(prompter.unexpected.join(u" / "_s)));
         QVERIFY2(prompter.answers.empty(), "a scripted answer was not asked for");
-        window.reset();
+        window = nullptr;
+        fixture.reset();
     }
 
     void emptyGroupIsRefused_data() {
@@ -144,7 +98,7 @@ private slots:
         QCOMPARE(window->statusText(), u"項目がありません。"_s);
         QCOMPARE(focusName(), u"tuika"_s);
         QVERIFY(window->items().isEmpty());
-        QVERIFY(prompter.asked.empty());
+        QVERIFY(fixture->prompter.asked.empty());
     }
 
     // The clearing commands ask unless kndr is set; No changes nothing.
@@ -199,16 +153,16 @@ private slots:
         window->setStatusText(u"前の表示"_s);
         focusElsewhere();
         if (!kndr)
-            prompter.answer(answer);
+            fixture->prompter.answer(answer);
 
         command(*window);
 
         if (kndr) {
-            QVERIFY(prompter.asked.empty());
+            QVERIFY(fixture->prompter.asked.empty());
         } else {
-            QCOMPARE(prompter.asked.size(), size_t(1));
-            QCOMPARE(prompter.asked[0], question(prompt));
-            QCOMPARE(prompter.statusWhileAsking, QStringList{statusWhileAsking});
+            QCOMPARE(fixture->prompter.asked.size(), size_t(1));
+            QCOMPARE(fixture->prompter.asked[0], question(prompt));
+            QCOMPARE(statusesAtPrompts, QStringList{statusWhileAsking});
         }
         if (answer == PromptAnswer::No) {
             QVERIFY(window->items().items() == before);
@@ -275,7 +229,7 @@ private slots:
         QCOMPARE(window->statusText(), u"記録をクリアする項目が選択されていません。"_s);
         QCOMPARE(focusName(), u"List1"_s);
         QVERIFY(window->items().items() == sample());
-        QVERIFY(prompter.asked.empty());
+        QVERIFY(fixture->prompter.asked.empty());
     }
 
     // Swap never asks, keeps note, importance and record with the row, and
@@ -312,7 +266,7 @@ private slots:
         QCOMPARE(window->list()->model()->index(1, 0).data().toString(), u" cat\t "_s);
         QCOMPARE(window->statusText(), u"入れ替えました。"_s);
         QCOMPARE(focusName(), u"List1"_s);
-        QVERIFY(prompter.asked.empty());
+        QVERIFY(fixture->prompter.asked.empty());
 
         swapQuestionsAndAnswers(*window);
         QVERIFY(window->items().items() == original);

@@ -1,17 +1,12 @@
 #include "model/ColorScheme.h"
-#include "model/Options.h"
-#include "storage/SettingsStore.h"
-#include "support/Fakes.h"
-#include "ui/Form1.h"
-#include "ui/Services.h"
+#include "support/MainWindowFixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -21,17 +16,7 @@ namespace tavrik {
 
 namespace {
 
-struct Program {
-    test::FakePrompter prompter;
-    test::FakeFileChooser files;
-    test::FakeColorChooser colors;
-    test::FakeClock clock;
-    test::FakeRandomSource random;
-    SettingsStore settings;
-    Services services{prompter, files, colors, clock, random, settings};
-    OptionsModel options;
-    Form1 window{services, options};
-
+struct Program : test::MainWindowFixture {
     QString label(const QString& name) const { return window.findChild<QLabel*>(name)->text(); }
     QAction* action(const QString& name) const { return window.findChild<QAction*>(name); }
     QPalette listPalette() const { return window.list()->palette(); }
@@ -50,8 +35,6 @@ QPoint centredFor(const QWidget& window) {
 
 class TestStartup : public QObject {
     Q_OBJECT
-
-    QTemporaryDir configDir_;
 
     static QSettings store() {
         return QSettings(QSettings::NativeFormat, QSettings::UserScope, u"tavrik"_s);
@@ -72,10 +55,7 @@ class TestStartup : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir_.path());
-    }
+    void initTestCase() { test::useScratchSettings(); }
     void init() {
         QSettings s(QSettings::NativeFormat, QSettings::UserScope, u"tavrik"_s);
         s.clear();
@@ -306,7 +286,8 @@ private slots:
     }
 
     void missingStartUpGroupLeavesAnEmptyGroup() {
-        storeValues({{u"settei/jopen"_s, configDir_.filePath(u"gone.txt"_s)}});
+        storeValues(
+            {{u"settei/jopen"_s, QDir(test::useScratchSettings()).filePath(u"gone.txt"_s)}});
         Program p;
         p.window.startUp();
         QCOMPARE(p.prompter.asked.size(), size_t(1));

@@ -1,0 +1,65 @@
+#include "support/MainWindowFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrik::test {
+
+QString useScratchSettings() {
+    static QTemporaryDir dir;
+    static const bool set = [] {
+        if (!dir.isValid())
+            qFatal("no scratch directory for the settings: %s", qPrintable(dir.errorString()));
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        return true;
+    }();
+    Q_UNUSED(set);
+    return dir.path();
+}
+
+void MainWindowFixture::fill(std::vector<Item> items, int selected) {
+    window.items().replaceAll(std::move(items));
+    window.selectRow(selected);
+}
+
+bool MainWindowFixture::showActive() {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+void MainWindowFixture::setKndr(bool on) {
+    Options values = options.values();
+    values.kndr = on;
+    options.setValues(values);
+}
+
+QStringList MainWindowFixture::questions() {
+    QStringList out;
+    for (const Item& item : window.items().items())
+        out << item.question;
+    return out;
+}
+
+QString MainWindowFixture::text(const QString& name) const {
+    if (const auto* field = control<QLineEdit>(name))
+        return field->text();
+    if (const auto* label = control<QLabel>(name))
+        return label->text();
+    return u"<missing "_s + name + u">"_s;
+}
+
+QString focusName() {
+    const QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString();
+}
+
+} // namespace tavrik::test

@@ -1,0 +1,55 @@
+#pragma once
+// A main window on the fakes, for the tests of the windows and the commands behind it.
+
+#include "model/ItemTable.h"
+#include "model/Options.h"
+#include "storage/SettingsStore.h"
+#include "support/Fakes.h"
+#include "ui/Form1.h"
+#include "ui/Services.h"
+
+#include <QStringList>
+#include <vector>
+
+namespace tavrik::test {
+
+// Points the settings store at a scratch directory kept for the rest of the run, so no test
+// reads or writes the real configuration. Safe to call again; returns the directory.
+QString useScratchSettings();
+
+struct MainWindowFixture {
+    // First, so the store below opens in the scratch directory.
+    struct ScratchSettings {
+        ScratchSettings() { useScratchSettings(); }
+    } scratch;
+    FakePrompter prompter;
+    FakeFileChooser files;
+    FakeColorChooser colors;
+    FakeClock clock;
+    FakeRandomSource random;
+    SettingsStore settings;
+    Services services{prompter, files, colors, clock, random, settings};
+    OptionsModel options;
+    Form1 window{services, options};
+
+    // Puts `items` into the table and selects `selected` (-1: none).
+    void fill(std::vector<Item> items, int selected = -1);
+    // Shows the window and waits until it is the active one; false when it never was.
+    [[nodiscard]] bool showActive();
+    void setKndr(bool on);
+    QStringList questions();
+    // The text of the main window's field or label `name`; "<missing name>" when there is none.
+    QString text(const QString& name) const;
+    // The main window's own control `name`, not one of a dialog parented to it.
+    template <class T = QWidget> T* control(const QString& name) const {
+        for (T* w : window.findChildren<T*>(name))
+            if (w->window() == &window)
+                return w;
+        return nullptr;
+    }
+};
+
+// The objectName of the focused widget, empty when none has the focus.
+QString focusName();
+
+} // namespace tavrik::test
