@@ -53,9 +53,9 @@ int duplicateRow(const ItemTable& table, int except, QStringView question, QStri
 } // namespace
 
 void applyEdit(Form1& window) {
+    if (refuseEmptyGroup(window))
+        return;
     ItemTable& table = window.items();
-    if (table.isEmpty())
-        return reportAndFocus(window, u"項目がありません。"_s, u"tuika"_s);
     const int row = window.selectedRow();
     if (row < 0)
         return reportAndFocus(window, u"適用する項目が選択されていません。"_s, u"List1"_s);
@@ -93,9 +93,9 @@ void applyEdit(Form1& window) {
 }
 
 void revertEdit(Form1& window) {
+    if (refuseEmptyGroup(window))
+        return;
     const ItemTable& table = window.items();
-    if (table.isEmpty())
-        return reportAndFocus(window, u"項目がありません。"_s, u"tuika"_s);
     const int row = window.selectedRow();
     if (row < 0)
         return reportAndFocus(window, u"元に戻す位置が選択されていません。"_s, u"List1"_s);

@@ -88,14 +88,6 @@ bool writeGroup(Form1& window, const QString& path) {
     return false;
 }
 
-bool refuseEmptyGroup(Form1& window) {
-    if (!window.items().isEmpty())
-        return false;
-    window.setStatusText(u"項目がありません。"_s);
-    focusMainControl(window, u"tuika"_s);
-    return true;
-}
-
 void readGroup(Form1& window, const QString& path, bool appending) {
     // The reader's own refusals come before it begins, and so before its progress text.
     if (hasGroupFileName(path) && groupFileExists(path))

@@ -13,6 +13,7 @@
 #include "ui/Form6.h"
 #include "ui/GroupReadReport.h"
 #include "ui/ListCommands.h"
+#include "ui/MainWindowControls.h"
 #include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
 #include "ui/Services.h"
@@ -39,7 +40,6 @@ constexpr int clientWidth = 562;
 constexpr int gapBelowFrame = 7;
 constexpr double twipsPerInch = 1440.0;
 
-const QString noItems = u"項目がありません。"_s;
 const QString cannotMove = u"これ以上移動できません。"_s;
 
 QColor toQColor(ColorValue v) {
@@ -275,11 +275,8 @@ void Form1::updateDrillCaption() {
 }
 
 void Form1::previousClicked() {
-    if (items_.isEmpty()) {
-        setStatusText(noItems);
-        ui_->tuika->setFocus();
+    if (refuseEmptyGroup(*this))
         return;
-    }
     const int r = selectedRow();
     if (r == 0) {
         setStatusText(cannotMove);
@@ -291,11 +288,8 @@ void Form1::previousClicked() {
 }
 
 void Form1::nextClicked() {
-    if (items_.isEmpty()) {
-        setStatusText(noItems);
-        ui_->tuika->setFocus();
+    if (refuseEmptyGroup(*this))
         return;
-    }
     const int r = selectedRow();
     if (r == items_.count() - 1) {
         setStatusText(cannotMove);

@@ -5,6 +5,7 @@
 #include "model/ValueRules.h"
 #include "ui/FieldRules.h"
 #include "ui/Form1.h"
+#include "ui/MainWindowControls.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
 #include "ui/WindowPlacement.h"
@@ -289,12 +290,8 @@ void Form5::keyPressEvent(QKeyEvent* event) {
 
 void runAddInsertDialog(Form1& window, AddInsertMode mode) {
     if (mode == AddInsertMode::Insert) {
-        if (window.items().isEmpty()) {
-            window.setStatusText(u"項目がありません。"_s);
-            if (auto* add = window.findChild<QWidget*>(u"tuika"_s))
-                add->setFocus();
+        if (refuseEmptyGroup(window))
             return;
-        }
         if (window.selectedRow() < 0) {
             window.setStatusText(u"挿入する位置が選択されていません。"_s);
             window.list()->setFocus();

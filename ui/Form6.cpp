@@ -4,6 +4,7 @@
 #include "model/ItemTable.h"
 #include "model/Options.h"
 #include "ui/Form1.h"
+#include "ui/MainWindowControls.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
 #include "ui/WindowPlacement.h"
@@ -237,12 +238,8 @@ void Form6::runClosingSteps() {
 }
 
 void runDeletionWindow(Form1& window) {
-    if (window.items().isEmpty()) {
-        window.setStatusText(u"項目がありません。"_s);
-        if (auto* add = window.findChild<QPushButton*>(u"tuika"_s))
-            add->setFocus();
+    if (refuseEmptyGroup(window))
         return;
-    }
     Form6 dialog(window);
     dialog.candidates().fillFrom(window.items());
     dialog.placeOver(window);

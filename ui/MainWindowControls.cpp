@@ -12,4 +12,12 @@ void focusMainControl(Form1& window, const QString& name) {
         target->setFocus(Qt::OtherFocusReason);
 }
 
+bool refuseEmptyGroup(Form1& window) {
+    if (!window.items().isEmpty())
+        return false;
+    window.setStatusText(u"項目がありません。"_s);
+    focusMainControl(window, u"tuika"_s);
+    return true;
+}
+
 } // namespace tavrik

@@ -14,4 +14,8 @@ template <class T> T* mainControl(Form1& window, const QString& name) {
 // Moves the focus to the named control (List1 is the item list).
 void focusMainControl(Form1& window, const QString& name);
 
+// A command on an empty group is refused: the status says so and the add button takes the
+// focus. True when the group is empty.
+bool refuseEmptyGroup(Form1& window);
+
 } // namespace tavrik

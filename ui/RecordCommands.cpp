@@ -3,12 +3,12 @@
 #include "model/Options.h"
 #include "model/ValueRules.h"
 #include "ui/Form1.h"
+#include "ui/MainWindowControls.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 
 using namespace Qt::StringLiterals;
 
@@ -16,17 +16,13 @@ namespace tavrik {
 
 namespace {
 
-template <class T> T* control(Form1& window, const QString& name) {
-    return window.findChild<T*>(name);
-}
-
 void setFieldText(Form1& window, const QString& name, const QString& text) {
-    if (auto* field = control<QLineEdit>(window, name))
+    if (auto* field = mainControl<QLineEdit>(window, name))
         field->setText(text);
 }
 
 void setLabelText(Form1& window, const QString& name, const QString& text) {
-    if (auto* label = control<QLabel>(window, name))
+    if (auto* label = mainControl<QLabel>(window, name))
         label->setText(text);
 }
 
@@ -38,21 +34,6 @@ void showClearedRecord(Form1& window) {
     setLabelText(window, u"heikint"_s, u"0秒"_s);
 }
 
-void focusList(Form1& window) {
-    if (QListView* list = window.list())
-        list->setFocus(Qt::OtherFocusReason);
-}
-
-// Every command here needs items; on an empty group it points the user at the add button.
-bool refuseWhenEmpty(Form1& window) {
-    if (!window.items().isEmpty())
-        return false;
-    window.setStatusText(u"項目がありません。"_s);
-    if (auto* add = window.findChild<QWidget*>(u"tuika"_s))
-        add->setFocus(Qt::OtherFocusReason);
-    return true;
-}
-
 bool confirmed(Form1& window, const QString& question) {
     if (window.options().values().kndr)
         return true;
@@ -62,7 +43,7 @@ bool confirmed(Form1& window, const QString& question) {
 } // namespace
 
 void swapQuestionsAndAnswers(Form1& window) {
-    if (refuseWhenEmpty(window))
+    if (refuseEmptyGroup(window))
         return;
     window.setStatusText(u"入れ替え中..."_s);
     window.items().updateAll([](Item& item) { std::swap(item.question, item.answer); });
@@ -74,11 +55,11 @@ void swapQuestionsAndAnswers(Form1& window) {
     setFieldText(window, u"mondai"_s, trimSpaces(item.question));
     setFieldText(window, u"kaitou"_s, trimSpaces(item.answer));
     window.setStatusText(u"入れ替えました。"_s);
-    focusList(window);
+    focusMainControl(window, u"List1"_s);
 }
 
 void resetAllRecords(Form1& window) {
-    if (refuseWhenEmpty(window))
+    if (refuseEmptyGroup(window))
         return;
     window.setStatusText(QString());
     if (!confirmed(window, u"全ての問題の記録をクリアします。実行しますか？"_s))
@@ -86,11 +67,11 @@ void resetAllRecords(Form1& window) {
     window.items().updateAll([](Item& item) { item.clearRecord(); });
     showClearedRecord(window);
     window.setStatusText(u"全ての記録をクリアしました。"_s);
-    focusList(window);
+    focusMainControl(window, u"List1"_s);
 }
 
 void setAllImportancesToZero(Form1& window) {
-    if (refuseWhenEmpty(window))
+    if (refuseEmptyGroup(window))
         return;
     window.setStatusText(QString());
     if (!confirmed(window, u"全ての問題の重要度を0にします。実行しますか？"_s))
@@ -98,16 +79,16 @@ void setAllImportancesToZero(Form1& window) {
     window.items().updateAll([](Item& item) { item.importance = u"0"_s; });
     setFieldText(window, u"jyuuyou"_s, u"0"_s);
     window.setStatusText(u"全ての重要度を0にしました。"_s);
-    focusList(window);
+    focusMainControl(window, u"List1"_s);
 }
 
 void clearSelectedRecord(Form1& window) {
-    if (refuseWhenEmpty(window))
+    if (refuseEmptyGroup(window))
         return;
     const int row = window.selectedRow();
     if (row < 0) {
         window.setStatusText(u"記録をクリアする項目が選択されていません。"_s);
-        focusList(window);
+        focusMainControl(window, u"List1"_s);
         return;
     }
     // The status text stays while the question is open.
@@ -120,7 +101,7 @@ void clearSelectedRecord(Form1& window) {
     item.clearRecord();
     window.items().setItem(row, std::move(item));
     window.setStatusText(u"記録をクリアしました。"_s);
-    focusList(window);
+    focusMainControl(window, u"List1"_s);
 }
 
 } // namespace tavrik
