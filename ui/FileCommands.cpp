@@ -19,11 +19,6 @@ namespace {
 
 const QString CrLf = u"\r\n"_s;
 
-// Asks unless the user turned confirmations off; true to go on.
-bool confirmUnlessSkipped(Form1& window, const QString& text) {
-    return window.options().values().kndr || window.services().prompter.confirm(text);
-}
-
 // The one dialog object of the window: every file dialog shows the same filter and starts
 // from the name chosen last in any of them.
 std::optional<QString> chooseFile(Form1& window, const QString& title, bool forSaving) {

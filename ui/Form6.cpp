@@ -172,8 +172,7 @@ void Form6::deleteSelected() {
         return;
     }
     // The question comes before the selection is looked at.
-    if (!window_.options().values().kndr &&
-        !prompter.confirm(u"問題を削除します。実行しますか？"_s))
+    if (!confirmUnlessSkipped(window_, u"問題を削除します。実行しますか？"_s))
         return;
 
     std::vector<bool> marked(size_t(candidates_.count()), false);

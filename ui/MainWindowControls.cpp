@@ -1,5 +1,9 @@
 #include "ui/MainWindowControls.h"
 
+#include "model/Options.h"
+#include "ui/Prompter.h"
+#include "ui/Services.h"
+
 #include <QListView>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +22,10 @@ bool refuseEmptyGroup(Form1& window) {
     window.setStatusText(u"項目がありません。"_s);
     focusMainControl(window, u"tuika"_s);
     return true;
+}
+
+bool confirmUnlessSkipped(Form1& window, const QString& question) {
+    return window.options().values().kndr || window.services().prompter.confirm(question);
 }
 
 } // namespace tavrik

@@ -18,4 +18,7 @@ void focusMainControl(Form1& window, const QString& name);
 // focus. True when the group is empty.
 bool refuseEmptyGroup(Form1& window);
 
+// Asks `question` unless the user turned confirmations off (kndr); true to go on.
+bool confirmUnlessSkipped(Form1& window, const QString& question);
+
 } // namespace tavrik

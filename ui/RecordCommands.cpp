@@ -1,11 +1,8 @@
 #include "ui/RecordCommands.h"
 
-#include "model/Options.h"
 #include "model/ValueRules.h"
 #include "ui/Form1.h"
 #include "ui/MainWindowControls.h"
-#include "ui/Prompter.h"
-#include "ui/Services.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -34,12 +31,6 @@ void showClearedRecord(Form1& window) {
     setLabelText(window, u"heikint"_s, u"0秒"_s);
 }
 
-bool confirmed(Form1& window, const QString& question) {
-    if (window.options().values().kndr)
-        return true;
-    return window.services().prompter.confirm(question);
-}
-
 } // namespace
 
 void swapQuestionsAndAnswers(Form1& window) {
@@ -62,7 +53,7 @@ void resetAllRecords(Form1& window) {
     if (refuseEmptyGroup(window))
         return;
     window.setStatusText(QString());
-    if (!confirmed(window, u"全ての問題の記録をクリアします。実行しますか？"_s))
+    if (!confirmUnlessSkipped(window, u"全ての問題の記録をクリアします。実行しますか？"_s))
         return;
     window.items().updateAll([](Item& item) { item.clearRecord(); });
     showClearedRecord(window);
@@ -74,7 +65,7 @@ void setAllImportancesToZero(Form1& window) {
     if (refuseEmptyGroup(window))
         return;
     window.setStatusText(QString());
-    if (!confirmed(window, u"全ての問題の重要度を0にします。実行しますか？"_s))
+    if (!confirmUnlessSkipped(window, u"全ての問題の重要度を0にします。実行しますか？"_s))
         return;
     window.items().updateAll([](Item& item) { item.importance = u"0"_s; });
     setFieldText(window, u"jyuuyou"_s, u"0"_s);
@@ -92,7 +83,7 @@ void clearSelectedRecord(Form1& window) {
         return;
     }
     // The status text stays while the question is open.
-    if (!confirmed(window, u"この問題の記録をクリアします。実行しますか？"_s)) {
+    if (!confirmUnlessSkipped(window, u"この問題の記録をクリアします。実行しますか？"_s)) {
         window.setStatusText(QString());
         return;
     }
