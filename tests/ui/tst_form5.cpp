@@ -76,6 +76,21 @@ private:
         control<QPushButton>(u"Command1"_s)->click();
     }
 
+    // Runs the dialog from the main window, as its buttons do, and `script` in it once it is
+    // open; closes it afterwards whatever the script did. False when it never opened.
+    bool runFromMainWindow(AddInsertMode mode, const std::function<void(Form5*)>& script) {
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<Form5*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto closeAnyway = qScopeGuard([dialog] { dialog->close(); });
+            ran = true;
+            script(dialog);
+        });
+        runAddInsertDialog(window(), mode);
+        return ran;
+    }
+
 private slots:
     void initTestCase() { test::useScratchSettings(); }
     void init() {
@@ -91,12 +106,7 @@ private slots:
 
     // The whole road from the add button: status while open, placement, a store, closing.
     void addThroughTheMainWindow() {
-        bool ran = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* dialog = qobject_cast<Form5*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            auto closeAnyway = qScopeGuard([dialog] { dialog->close(); });
-            ran = true;
+        QVERIFY(runFromMainWindow(AddInsertMode::Add, [&](Form5* dialog) {
             QCOMPARE(dialog->windowTitle(), u"Tavrik -追加-"_s);
             QCOMPARE(dialog->findChild<QPushButton*>(u"Command1"_s)->text(), u"追加(&V)"_s);
             QCOMPARE(window().statusText(), u"追加作業中"_s);
@@ -115,9 +125,7 @@ private slots:
             QCOMPARE(window().selectedRow(), 0);
             QCOMPARE(mainControl<QLineEdit>(u"mondai"_s)->text(), u"りんご"_s);
             dialog->findChild<QPushButton*>(u"Command2"_s)->click();
-        });
-        runAddInsertDialog(window(), AddInsertMode::Add);
-        QVERIFY(ran);
+        }));
         QCOMPARE(window().statusText(), QString());
         QCOMPARE(window().items().count(), 1);
         QCOMPARE(window().items().at(0),
@@ -127,18 +135,11 @@ private slots:
     void insertThroughTheMainWindow() {
         window().items().replaceAll(items({{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}}));
         window().selectRow(1);
-        bool ran = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* dialog = qobject_cast<Form5*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            auto closeAnyway = qScopeGuard([dialog] { dialog->close(); });
-            ran = true;
+        QVERIFY(runFromMainWindow(AddInsertMode::Insert, [&](Form5* dialog) {
             QCOMPARE(dialog->windowTitle(), u"Tavrik -挿入-"_s);
             QCOMPARE(dialog->findChild<QPushButton*>(u"Command1"_s)->text(), u"挿入(&V)"_s);
             QCOMPARE(window().statusText(), u"挿入作業中"_s);
-        });
-        runAddInsertDialog(window(), AddInsertMode::Insert);
-        QVERIFY(ran);
+        }));
         QCOMPARE(window().statusText(), QString());
     }
 
