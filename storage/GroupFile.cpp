@@ -182,6 +182,8 @@ public:
             data_.resize(std::max(data_.size() * 2, used_ + more));
     }
     void put(QStringView v) {
+        if (v.isEmpty())
+            return; // an empty view may have no data at all
         reserve(v.size());
         std::memcpy(static_cast<void*>(data_.data() + used_), v.utf16(),
                     size_t(v.size()) * sizeof(char16_t));
