@@ -148,7 +148,7 @@ double leadingNumber(QStringView text) {
         while (k < text.size() && isDigit(text[k]))
             value = value * 10 + (text[k++].unicode() - u'0');
         if (k == text.size() && k > digitsBegin)
-            return digitsBegin == 1 ? -double(value) : double(value);
+            return digitsBegin == 1 && value != 0 ? -double(value) : double(value);
     }
     // Whitespace is skipped everywhere, so gather the significant characters first.
     std::string s;

@@ -125,6 +125,8 @@ void TestValueRules::leadingNumber_data() {
     QTest::newRow("minus") << u"-3"_s << -3.0;
     QTest::newRow("plus") << u"+3"_s << 3.0;
     QTest::newRow("space after the sign") << u"- 3"_s << -3.0;
+    QTest::newRow("-0") << u"-0"_s << 0.0;
+    QTest::newRow("-0.0e5") << u"-0.0e5"_s << 0.0;
     QTest::newRow(".5") << u".5"_s << 0.5;
     QTest::newRow("-.5") << u"-.5"_s << -0.5;
     QTest::newRow("5.") << u"5."_s << 5.0;
