@@ -1,5 +1,6 @@
 #include "model/ValueRules.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -20,7 +21,7 @@ QString sanitizeField(QStringView text) {
             --end;
         return v.sliced(begin, end - begin);
     };
-    if (!text.contains(u'\t'))
+    if (std::find(text.begin(), text.end(), u'\t') == text.end())
         return trimmed(text).toString();
     QString out;
     out.reserve(text.size());
@@ -38,9 +39,10 @@ bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
-// Number texts of tenths from -102.4 to 1023.9 (counts, importances, rates, times), made
-// once: a copy shares the text instead of allocating, which matters when a group of 32,767
-// items is read.
+// Number texts of tenths from -102.4 to 1023.9 (counts, importances, rates, times), laid out
+// once in a buffer that lives as long as the program. The texts refer to it without a
+// reference count, so copies cost neither an allocation nor an atomic operation, which matters
+// when a group of 32,767 items is read and dropped again.
 constexpr qint64 TenthsMin = -1024;
 constexpr qint64 TenthsMax = 10239;
 
@@ -55,16 +57,32 @@ QString formatTenths(qint64 t) {
     return out;
 }
 
+struct TenthsTexts {
+    TenthsTexts() {
+        // Each text ends in a NUL, like any other string's data.
+        QString all;
+        std::vector<std::pair<qsizetype, qsizetype>> spans;
+        for (qint64 i = TenthsMin; i <= TenthsMax; ++i) {
+            const QString text = formatTenths(i);
+            spans.emplace_back(all.size(), text.size());
+            all += text;
+            all += QChar(u'\0');
+        }
+        buffer = new char16_t[size_t(all.size())];
+        std::copy(all.utf16(), all.utf16() + all.size(), buffer);
+        texts.reserve(spans.size());
+        for (const auto& [start, length] : spans)
+            texts.push_back(
+                QString::fromRawData(reinterpret_cast<const QChar*>(buffer + start), length));
+    }
+    char16_t* buffer; // never freed: copies of the texts may outlive any owner
+    std::vector<QString> texts;
+};
+
 QString tenthsText(qint64 t) {
-    static const std::vector<QString> texts = [] {
-        std::vector<QString> v;
-        v.reserve(size_t(TenthsMax - TenthsMin + 1));
-        for (qint64 i = TenthsMin; i <= TenthsMax; ++i)
-            v.push_back(formatTenths(i));
-        return v;
-    }();
+    static const TenthsTexts* cache = new TenthsTexts;
     if (t >= TenthsMin && t <= TenthsMax)
-        return texts[size_t(t - TenthsMin)];
+        return cache->texts[size_t(t - TenthsMin)];
     return formatTenths(t);
 }
 
@@ -291,7 +309,8 @@ bool isNumberText(QStringView text) {
 QString numberTextOf(QStringView text) {
     if (isNumberText(text)) {
         // Short texts with at most one decimal come from the shared ones.
-        const qsizetype point = text.indexOf(u'.');
+        const auto pointAt = std::find(text.begin(), text.end(), u'.');
+        const qsizetype point = pointAt == text.end() ? -1 : pointAt - text.begin();
         if (text.size() <= 7 && (point < 0 || point == text.size() - 2)) {
             qint64 tenths = 0;
             for (QChar c : text)

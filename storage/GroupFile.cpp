@@ -35,6 +35,15 @@ GroupReadOutcome failure(GroupReadStatus status, int line,
     return o;
 }
 
+// Lines and fields are short: a plain loop beats a library call per search.
+qsizetype findChar(QStringView v, char16_t c, qsizetype from = 0) {
+    const char16_t* d = v.utf16();
+    for (qsizetype i = from; i < v.size(); ++i)
+        if (d[i] == c)
+            return i;
+    return -1;
+}
+
 // The "Q:" / "A:" line: longer than the tag, starting with it, and not blank after sanitizing
 // (a blank question could never be saved again).
 bool taggedText(QStringView line, QStringView tag, QString& out) {
@@ -57,7 +66,7 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
     Item item;
 
     for (;;) {
-        const qsizetype cr = text.indexOf(u'\r', pos);
+        const qsizetype cr = findChar(text, u'\r', pos);
         if (cr < 0 && endsInInvalidBytes) {
             p.outcome =
                 failure(GroupReadStatus::ReadError, lineNumber + 1, GroupReadError::InvalidBytes);
@@ -95,7 +104,7 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
             item.importance = numberTextOf(line);
             break;
         case 5: {
-            const qsizetype p1 = line.indexOf(u',');
+            const qsizetype p1 = findChar(line, u',');
             if (p1 < 0) {
                 p.outcome =
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::NumbersLine);
@@ -108,7 +117,7 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
                 return p;
             }
             const QStringView rest = line.sliced(p1 + 1);
-            const qsizetype p2 = rest.indexOf(u',');
+            const qsizetype p2 = findChar(rest, u',');
             if (p2 < 0) {
                 p.outcome =
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::NumbersLine);
