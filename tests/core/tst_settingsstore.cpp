@@ -134,7 +134,8 @@ private slots:
         QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01[\x00]=\n\x80\x81", 11);
         QTest::newRow("broken section") << QByteArray("[settei\nmode=3\n[=\n==\n");
         QTest::newRow("no equals") << QByteArray("[settei]\nmode\nkakunin\n");
-        QTest::newRow("invalid UTF-8") << QByteArray("[settei]\njopen=\xc3\x28\xa0\xa1.txt\nmode=2\n");
+        QTest::newRow("invalid UTF-8")
+            << QByteArray("[settei]\njopen=\xc3\x28\xa0\xa1.txt\nmode=2\n");
         QTest::newRow("unterminated quote") << QByteArray("[settei]\njopen=\"abc\nmode=1\n");
     }
     void corruptFileNeverStopsLoading() {

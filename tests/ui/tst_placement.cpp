@@ -56,8 +56,8 @@ private slots:
 
         tavrik::centreOverWindow(window, other);
         const QSize screen = other.screen()->size();
-        const QPoint expected = tavrik::centreOverWindow(window.frameGeometry().size(),
-                                                         other.frameGeometry(), screen);
+        const QPoint expected =
+            tavrik::centreOverWindow(window.frameGeometry().size(), other.frameGeometry(), screen);
         QCOMPARE(window.frameGeometry().topLeft(), expected);
     }
 };
