@@ -8,7 +8,7 @@
 namespace tavrik {
 
 struct DecodeResult {
-    QString text;
+    QString text; // on failure: the text before the invalid sequence
     bool ok = true;
     qsizetype errorOffset = -1; // byte offset of the first invalid sequence
 };
@@ -20,6 +20,10 @@ struct EncodeResult {
     QString badCharacter;      // that character (one or two UTF-16 units)
 };
 
+// Writing allows nine look-alikes: U+301C, U+2212, U+2016, U+00A2, U+00A3, U+00AC and U+2014 go
+// out as the bytes iconv gives them (read back as U+FF5E, U+FF0D, U+2225, U+FFE0, U+FFE1, U+FFE2,
+// U+2015); U+00A5 and U+203E as full-width U+FFE5 and U+FFE3. Any other character whose bytes
+// would not read back as itself is refused.
 class Cp932 {
 public:
     static DecodeResult decode(const QByteArray& bytes);

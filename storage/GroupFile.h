@@ -8,19 +8,30 @@
 namespace tavrik {
 
 enum class GroupReadStatus {
-    Read,         // read to the end; items > 0
-    Empty,        // read to the end; the file held no items (or, appending, added none)
-    NotTxt,       // the name does not end in ".txt" (any letter case)
-    Missing,      // no file at the path (a directory does not count)
-    FormatError,  // a bad "Q:" / "A:" line or a non-empty separator line
-    ReadError,    // cannot open, bad numbers line, count overflow, invalid bytes, table full
+    Read,        // read to the end; items > 0
+    Empty,       // read to the end; the file held no items (or, appending, added none)
+    NotTxt,      // the name does not end in ".txt" (any letter case)
+    Missing,     // no file at the path (a directory does not count)
+    FormatError, // a bad "Q:" / "A:" line or a non-empty separator line
+    ReadError,   // cannot open, bad numbers line, count overflow, invalid bytes, table full
+};
+
+// What stopped a read, for ReadError.
+enum class GroupReadError {
+    None,
+    CannotOpen,    // the system refused to open or read the file (detail holds its reason)
+    InvalidBytes,  // bytes that are not CP932
+    NumbersLine,   // a numbers line with fewer than two commas
+    CountOverflow, // a count outside -32,768..32,767
+    TableFull,     // the item would not fit within 32,767
 };
 
 struct GroupReadOutcome {
     GroupReadStatus status = GroupReadStatus::Read;
-    int itemsRead = 0;  // items added to the table
-    int line = 0;       // 1-based line of a format or read error
-    QString detail;     // what went wrong, for a read error (not shown by the Part's boxes)
+    int itemsRead = 0; // items added to the table (0 on any failure: nothing was added)
+    int line = 0;      // 1-based line of the file where a format or read error stopped it
+    GroupReadError readError = GroupReadError::None;
+    QString detail; // the system's reason when the file could not be opened or read
 };
 
 // Replaces the table's items by the file's. On success (Read or Empty) the caller sets
@@ -32,15 +43,18 @@ GroupReadOutcome appendGroupFile(ItemTable& table, const QString& path);
 
 enum class GroupWriteStatus {
     Written,
-    Unencodable,  // a character CP932 cannot hold; nothing on disk changed
-    IoError,      // the system refused; the old file is untouched
+    Unencodable, // a character CP932 or a line cannot hold (also a carriage return); nothing
+                 // changed
+    EmptyField,  // a question or answer that would read back empty; nothing on disk changed
+    IoError,     // the system refused; the old file is untouched
 };
 
 struct GroupWriteOutcome {
     GroupWriteStatus status = GroupWriteStatus::Written;
-    int itemNumber = 0;  // 1-based item holding the character (Unencodable)
-    QString character;   // that character (Unencodable)
-    QString reason;      // the system's reason (IoError)
+    int itemNumber = 0;               // 1-based item at fault (Unencodable, EmptyField)
+    Column column = Column::Question; // its column (Unencodable, EmptyField)
+    QString character;                // the character that cannot be written (Unencodable)
+    QString reason;                   // the system's reason (IoError)
 };
 
 GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path);

@@ -5,8 +5,17 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
+class QLabel;
+class QLineEdit;
 class QListView;
+class QKeyEvent;
+class QInputMethodEvent;
+
+namespace Ui {
+class Form1;
+}
 
 namespace tavrik {
 
@@ -47,13 +56,44 @@ public:
     QString statusText() const;
     void setStatusText(const QString& text);
 
+    // Sets schemeBackColor/schemeForeColor from the selected scheme (nothing for an
+    // index outside the list); scheme 4 takes the stored custom colours.
+    void applyColorScheme();
+    // Gives List1 the current scheme colours.
+    void applySchemeToList();
+    // Rebuilds the drill menu item's caption from the current mode.
+    void updateDrillCaption();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void layOut();
+    void placeLabel1();
+    QPoint centredPosition() const;
+    void restorePosition();
+    void connectCommands();
+    void previousClicked();
+    void nextClicked();
+    bool fieldKeyPress(QLineEdit* field, QKeyEvent& event);
+    bool importanceInput(QInputMethodEvent& event);
+    void selectionChanged();
+    void storeOrRemoveOptions();
+    double toTwips(int pixels, bool vertical) const;
+
     Services& services_;
     OptionsModel& options_;
     ItemTable items_;
     QString currentPath_;
     QString lastChosenName_;
-    // The window's own state and controls follow.
+
+    std::unique_ptr<Ui::Form1> ui_;
+    QLabel* statusPanel_ = nullptr;
+    // True while selectRow changes the selection, which refreshes once itself.
+    bool selecting_ = false;
+    // The close comes from the system: no question.
+    bool systemClose_ = false;
 };
 
 } // namespace tavrik

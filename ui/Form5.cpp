@@ -1,6 +1,407 @@
 #include "ui/Form5.h"
 
-// Not built yet.
+#include "model/ItemTable.h"
+#include "model/ValueRules.h"
+#include "ui/FieldRules.h"
+#include "ui/Form1.h"
+#include "ui/Prompter.h"
+#include "ui/Services.h"
+#include "ui/WindowPlacement.h"
+#include "ui_Form5.h"
+
+#include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
 namespace tavrik {
-void runAddInsertDialog(Form1&, AddInsertMode) {}
+
+namespace {
+
+// Outer spaces only: tabs and other blanks inside or around the text are kept as typed.
+QString trimSpaces(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == u' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) == u' ')
+        --end;
+    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
+}
+
+bool isEnter(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// Whether a key press types a character (what the field rules look at): keys that move,
+// delete or carry Alt/Meta (access keys) do not.
+bool typesCharacter(const QKeyEvent& key) {
+    if (key.text().isEmpty() || (key.modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    return key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab && key.key() != Qt::Key_Delete;
+}
+
+struct SameItem {
+    enum Kind { None, Question, Answer, Both } kind = None;
+    int row = -1;
+};
+
+// The code point at `i` and how many UTF-16 units it takes.
+std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text[i + 1]), 2};
+    return {c.unicode(), 1};
+}
+
+// Equal once every character is turned to lower case. Compares in place: the scan runs
+// over every row at each store, and copying each text into lower case would cost an
+// allocation per row.
+bool equalInLowerCase(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size();) {
+        const auto [x, width] = codePointAt(a, i);
+        const auto [y, otherWidth] = codePointAt(b, i);
+        if (width != otherWidth || (x != y && QChar::toLower(x) != QChar::toLower(y)))
+            return false;
+        i += width;
+    }
+    return true;
+}
+
+// The first row whose question or answer equals the new one, ignoring letter case.
+SameItem findSameItem(const ItemTable& items, const QString& question, const QString& answer) {
+    const std::vector<Item>& rows = items.items();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const bool questionMatch = equalInLowerCase(rows[i].question, question);
+        const bool answerMatch = equalInLowerCase(rows[i].answer, answer);
+        if (questionMatch && answerMatch)
+            return {SameItem::Both, int(i)};
+        if (questionMatch)
+            return {SameItem::Question, int(i)};
+        if (answerMatch)
+            return {SameItem::Answer, int(i)};
+    }
+    return {};
+}
+
+} // namespace
+
+Form5::Form5(Form1& window, AddInsertMode mode)
+    : QDialog(&window), window_(window), mode_(mode), ui_(std::make_unique<Ui::Form5>()) {
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    const bool adding = mode == AddInsertMode::Add;
+    setWindowTitle(adding ? u"Tavrik -追加-"_s : u"Tavrik -挿入-"_s);
+    ui_->Command1->setText(adding ? u"追加(&V)"_s : u"挿入(&V)"_s);
+
+    statusPanel_ = new QLabel(ui_->StatusBar1);
+    statusPanel_->setObjectName(u"StatusBar1Panel"_s);
+    ui_->StatusBar1->addWidget(statusPanel_, 1);
+
+    for (QLineEdit* field : {ui_->mondai, ui_->kaitou, ui_->bikou, ui_->jyuuyou}) {
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+        field->setPalette(palette);
+        field->installEventFilter(this);
+    }
+
+    connect(ui_->Command1, &QPushButton::clicked, this, &Form5::store);
+    connect(ui_->Command2, &QPushButton::clicked, this, &QDialog::close);
+    connect(ui_->Check1, &QCheckBox::clicked, this,
+            [this](bool checked) { switchClicked(ui_->Check1, checked); });
+    connect(ui_->Check2, &QCheckBox::clicked, this,
+            [this](bool checked) { switchClicked(ui_->Check2, checked); });
+
+    ui_->mondai->setFocus();
+}
+
+Form5::~Form5() = default;
+
+QString Form5::statusText() const {
+    return statusPanel_->text();
+}
+
+void Form5::setStatusText(const QString& text) {
+    statusPanel_->setText(text);
+}
+
+QString Form5::modeWord() const {
+    return mode_ == AddInsertMode::Add ? u"追加"_s : u"挿入"_s;
+}
+
+void Form5::focusField(QLineEdit* field) {
+    field->setFocus(Qt::OtherFocusReason);
+    // Also when it already had the focus and so gets no focus-in event.
+    field->selectAll();
+}
+
+void Form5::store() {
+    // Blank also when only tabs are left: such an item could not be saved or read back.
+    if (sanitizeField(ui_->mondai->text()).isEmpty()) {
+        setStatusText(u"問題が入力されていません。"_s);
+        focusField(ui_->mondai);
+        return;
+    }
+    if (sanitizeField(ui_->kaitou->text()).isEmpty()) {
+        setStatusText(u"解答が入力されていません。"_s);
+        focusField(ui_->kaitou);
+        return;
+    }
+
+    const QString question = trimSpaces(ui_->mondai->text());
+    const QString answer = trimSpaces(ui_->kaitou->text());
+    const SameItem same = findSameItem(window_.items(), question, answer);
+    if (same.kind == SameItem::Both) {
+        window_.services().prompter.warn(u"既に同一の項目が存在しています。"_s + modeWord() +
+                                         u"できませんでした。"_s);
+        return;
+    }
+    if (same.kind != SameItem::None) {
+        const Item& existing = window_.items().at(same.row);
+        const QStringList lines{
+            u"既に同じ"_s + (same.kind == SameItem::Question ? u"問題"_s : u"解答"_s) +
+                u"の項目が存在します。"_s,
+            QString(),
+            u"No."_s + QString::number(same.row + 1),
+            u"\u3000問題："_s + existing.question,
+            u"\u3000解答："_s + existing.answer,
+            QString(),
+            u"この項目と置き換えますか？"_s,
+        };
+        const PromptAnswer reply =
+            window_.services().prompter.ask({lines.join(u"\r\n"_s), PromptIcon::Question,
+                                             PromptButtons::YesNoCancel, PromptAnswer::No});
+        if (reply == PromptAnswer::Yes) {
+            replaceRow(same.row);
+        } else if (reply == PromptAnswer::No) {
+            if (!storeAsNew())
+                return;
+        } else {
+            focusField(ui_->mondai);
+            return;
+        }
+    } else if (!storeAsNew()) {
+        return;
+    }
+
+    for (QLineEdit* field : {ui_->mondai, ui_->kaitou, ui_->bikou, ui_->jyuuyou})
+        field->clear();
+    focusField(ui_->mondai);
+}
+
+namespace {
+
+Item itemFromFields(const QString& question, const QString& answer, const QString& note,
+                    const QString& importance) {
+    return Item::withEmptyRecord(trimSpaces(question), trimSpaces(answer), trimSpaces(note),
+                                 numberText(leadingNumber(trimSpaces(importance))));
+}
+
+} // namespace
+
+bool Form5::storeAsNew() {
+    ItemTable& items = window_.items();
+    if (items.isFull()) {
+        setStatusText(u"これ以上追加できません。"_s);
+        return false;
+    }
+    int row = items.count();
+    if (mode_ == AddInsertMode::Insert) {
+        row = window_.selectedRow();
+        if (row < 0) {
+            setStatusText(u"挿入する位置が選択されていません。"_s);
+            return false;
+        }
+    }
+    if (!items.insert(row, itemFromFields(ui_->mondai->text(), ui_->kaitou->text(),
+                                          ui_->bikou->text(), ui_->jyuuyou->text()))) {
+        setStatusText(u"これ以上追加できません。"_s);
+        return false;
+    }
+    setStatusText(mode_ == AddInsertMode::Add ? u"追加しました。"_s : u"挿入しました。"_s);
+    window_.selectRow(row);
+    return true;
+}
+
+void Form5::replaceRow(int row) {
+    ItemTable& items = window_.items();
+    const Item fresh = itemFromFields(ui_->mondai->text(), ui_->kaitou->text(), ui_->bikou->text(),
+                                      ui_->jyuuyou->text());
+    Item kept = items.at(row);
+    kept.question = fresh.question;
+    kept.answer = fresh.answer;
+    kept.note = fresh.note;
+    kept.importance = fresh.importance;
+    items.setItem(row, std::move(kept));
+    // A stale "added" from the item before would be misleading here.
+    setStatusText(QString());
+    // Cleared first so the item view is refilled even when the row was already selected.
+    window_.selectRow(-1);
+    window_.selectRow(row);
+}
+
+void Form5::routeEnterFrom(QLineEdit* field) {
+    QWidget* next = nullptr;
+    if (field == ui_->mondai) {
+        if (!field->text().isEmpty())
+            next = ui_->kaitou;
+    } else if (field == ui_->kaitou) {
+        if (!field->text().isEmpty())
+            next = ui_->Check1->isChecked()   ? static_cast<QWidget*>(ui_->bikou)
+                   : ui_->Check2->isChecked() ? static_cast<QWidget*>(ui_->jyuuyou)
+                                              : static_cast<QWidget*>(ui_->Command1);
+    } else if (field == ui_->bikou) {
+        next = ui_->Check2->isChecked() ? static_cast<QWidget*>(ui_->jyuuyou)
+                                        : static_cast<QWidget*>(ui_->Command1);
+    } else {
+        next = ui_->Command1;
+    }
+    if (auto* nextField = qobject_cast<QLineEdit*>(next))
+        focusField(nextField);
+    else if (next)
+        next->setFocus(Qt::OtherFocusReason);
+}
+
+void Form5::switchClicked(QCheckBox* box, bool checked) {
+    const QString field = box == ui_->Check1 ? u"備考欄"_s : u"重要度欄"_s;
+    setStatusText(u"ENTERキーによる"_s + field + u"の入力を"_s + (checked ? u"ON"_s : u"OFF"_s) +
+                  u"にしました。"_s);
+    focusField(ui_->mondai);
+}
+
+bool Form5::textFieldKey(QLineEdit* field, QKeyEvent& key) {
+    if (!typesCharacter(key))
+        return false;
+    setStatusText(QString());
+    if (isEnter(key)) {
+        routeEnterFrom(field);
+        return true;
+    }
+    return false;
+}
+
+bool Form5::importanceKey(QKeyEvent& key) {
+    if (!typesCharacter(key))
+        return false;
+    switch (importanceKeyAction(key.text())) {
+    case ImportanceKeyAction::MoveOn:
+        ui_->Command1->setFocus(Qt::OtherFocusReason);
+        return true;
+    case ImportanceKeyAction::Accept:
+        setStatusText(QString());
+        return false;
+    case ImportanceKeyAction::Refuse:
+        setStatusText(u"重要度の項目は、数字のみ入力可能です。"_s);
+        return true;
+    }
+    return false;
+}
+
+// Text composed through an input method arrives here rather than as key presses; each of its
+// characters goes through the same rule as a typed key.
+bool Form5::importanceInput(QInputMethodEvent& input) {
+    const QString commit = input.commitString();
+    if (commit.isEmpty() || forwardingInput_)
+        return false;
+    QString kept;
+    bool moveOn = false;
+    for (const QChar c : commit) {
+        const ImportanceKeyAction action = importanceKeyAction(QStringView(&c, 1));
+        if (action == ImportanceKeyAction::MoveOn) {
+            moveOn = true;
+            break;
+        }
+        if (action == ImportanceKeyAction::Accept) {
+            kept += c;
+            setStatusText(QString());
+        } else {
+            setStatusText(u"重要度の項目は、数字のみ入力可能です。"_s);
+        }
+    }
+    if (kept != commit) {
+        QInputMethodEvent replacement(input.preeditString(), input.attributes());
+        replacement.setCommitString(kept, input.replacementStart(), input.replacementLength());
+        forwardingInput_ = true;
+        QCoreApplication::sendEvent(ui_->jyuuyou, &replacement);
+        forwardingInput_ = false;
+    }
+    if (moveOn)
+        ui_->Command1->setFocus(Qt::OtherFocusReason);
+    return kept != commit;
+}
+
+bool Form5::eventFilter(QObject* watched, QEvent* event) {
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (field && field->window() == this) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            // A mouse press deselects after focusing, so select again once it is handled.
+            field->selectAll();
+            QTimer::singleShot(0, field, [field] {
+                if (field->hasFocus())
+                    field->selectAll();
+            });
+            break;
+        case QEvent::KeyPress: {
+            auto& key = static_cast<QKeyEvent&>(*event);
+            return field == ui_->jyuuyou ? importanceKey(key) : textFieldKey(field, key);
+        }
+        case QEvent::InputMethod: {
+            auto& input = static_cast<QInputMethodEvent&>(*event);
+            if (field == ui_->jyuuyou)
+                return importanceInput(input);
+            if (!input.commitString().isEmpty())
+                setStatusText(QString());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Form5::keyPressEvent(QKeyEvent* event) {
+    // The dialog closes only through its button or the close box, and Enter does something
+    // only where a field or a focused button handles it.
+    if (event->key() == Qt::Key_Escape || isEnter(*event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void runAddInsertDialog(Form1& window, AddInsertMode mode) {
+    if (mode == AddInsertMode::Insert) {
+        if (window.items().isEmpty()) {
+            window.setStatusText(u"項目がありません。"_s);
+            if (auto* add = window.findChild<QWidget*>(u"tuika"_s))
+                add->setFocus();
+            return;
+        }
+        if (window.selectedRow() < 0) {
+            window.setStatusText(u"挿入する位置が選択されていません。"_s);
+            window.list()->setFocus();
+            return;
+        }
+    }
+    Form5 dialog(window, mode);
+    window.setStatusText(mode == AddInsertMode::Add ? u"追加作業中"_s : u"挿入作業中"_s);
+    dialog.adjustSize();
+    // With its native window made, the frame is known where the platform tells it early.
+    dialog.winId();
+    centreOverWindow(dialog, window);
+    dialog.exec();
+    window.setStatusText(QString());
+}
+
 } // namespace tavrik

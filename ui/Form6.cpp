@@ -1,6 +1,265 @@
 #include "ui/Form6.h"
 
-// Not built yet.
+#include "model/ColorScheme.h"
+#include "model/ItemTable.h"
+#include "model/Options.h"
+#include "ui/Form1.h"
+#include "ui/Prompter.h"
+#include "ui/Services.h"
+#include "ui/WindowPlacement.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QShowEvent>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 namespace tavrik {
-void runDeletionWindow(Form1&) {}
+
+namespace {
+
+// Layout distances are kept in 1/1440 inch as the window's rules give them; 15 make one pixel.
+constexpr int TwipsPerPixel = 15;
+int pixels(int twips) {
+    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+}
+
+constexpr int DesignInnerWidth = 488; // 494 outer less the fixed border
+constexpr int ListLeft = 30, ListWidth = 277, ListHeight = 184;
+constexpr int HintLeft = 318;
+constexpr int ButtonWidth = 79, ButtonHeight = 28, Command1Left = 318, Command2Left = 399;
+constexpr int RightMargin = 12;
+
+QColor toQColor(ColorValue v) {
+    return QColor(redOf(v), greenOf(v), blueOf(v));
+}
+
+} // namespace
+
+Form6::Form6(Form1& window) : QDialog(&window), window_(window) {
+    setObjectName(u"Form6"_s);
+    setWindowTitle(u"Tavrik -削除-"_s);
+    // Fixed border with a close box, no minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    QStringList lines;
+    if (window.isHidden())
+        lines << u"出題が終了しました。削除候補に挙がっている問題があります。"_s;
+    lines << u"削除する問題を選択して下さい。"_s
+          << u"※メインウィンドウで削除する問題を選択して、Deleteキーを押すことでも削除できます。"_s;
+
+    // Lines joined with CR LF, as the instruction reads; the label breaks lines on them.
+    label1_ = new QLabel(lines.join(u"\r\n"_s), this);
+    label1_->setObjectName(u"Label1"_s);
+    label1_->setTextFormat(Qt::PlainText);
+
+    list_ = new QListView(this);
+    list_->setObjectName(u"List1"_s);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every entry is one line: lets the view skip measuring each of up to 32,767 entries.
+    list_->setUniformItemSizes(true);
+    list_->setModel(&candidates_);
+
+    label2_ = new QLabel(u"Ctrl＋クリック： 個別選択"_s, this);
+    label2_->setObjectName(u"Label2"_s);
+    label3_ = new QLabel(u"Shift＋クリック： 範囲選択"_s, this);
+    label3_->setObjectName(u"Label3"_s);
+
+    command1_ = new QPushButton(u"削除(&D)"_s, this);
+    command1_->setObjectName(u"Command1"_s);
+    command2_ = new QPushButton(u"終了(&E)"_s, this);
+    command2_->setObjectName(u"Command2"_s);
+    // Enter in the list must not delete anything.
+    command1_->setAutoDefault(false);
+    command2_->setAutoDefault(false);
+
+    connect(command1_, &QPushButton::clicked, this, &Form6::deleteSelected);
+    connect(command2_, &QPushButton::clicked, this, &QWidget::close);
+
+    arrangeControls();
+    list_->setFocus();
+}
+
+void Form6::arrangeControls() {
+    label1_->adjustSize();
+    label2_->adjustSize();
+    label3_->adjustSize();
+
+    const int label1Top = 15;
+    label1_->move(21, label1Top);
+    const int labelBottom = (label1Top + label1_->height()) * TwipsPerPixel;
+    const int listTop = labelBottom + 200;
+    const int listBottom = listTop + ListHeight * TwipsPerPixel;
+    const int buttonTop = listBottom - ButtonHeight * TwipsPerPixel;
+    const int shiftHintTop = buttonTop - 100 - label3_->height() * TwipsPerPixel;
+    const int ctrlHintTop = shiftHintTop - 50 - label2_->height() * TwipsPerPixel;
+    const int innerHeight = listBottom + 300;
+
+    list_->setGeometry(ListLeft, pixels(listTop), ListWidth, ListHeight);
+    label2_->move(HintLeft, pixels(ctrlHintTop));
+    label3_->move(HintLeft, pixels(shiftHintTop));
+    command1_->setGeometry(Command1Left, pixels(buttonTop), ButtonWidth, ButtonHeight);
+    command2_->setGeometry(Command2Left, pixels(buttonTop), ButtonWidth, ButtonHeight);
+
+    // The instruction's long line is wider than the design in most fonts: widen rather than clip.
+    int right = command2_->geometry().right();
+    for (const QLabel* label : {label1_, label2_, label3_})
+        right = std::max(right, label->geometry().right());
+    setFixedSize(std::max(DesignInnerWidth, right + 1 + RightMargin), pixels(innerHeight));
+}
+
+void Form6::selectAllEntries() {
+    QItemSelectionModel* selection = list_->selectionModel();
+    if (candidates_.isEmpty()) {
+        selection->clearSelection();
+        return;
+    }
+    selection->select(
+        QItemSelection(candidates_.index(0), candidates_.index(candidates_.count() - 1)),
+        QItemSelectionModel::ClearAndSelect);
+    selection->setCurrentIndex(candidates_.index(0), QItemSelectionModel::NoUpdate);
+}
+
+void Form6::selectEntry(int position) {
+    QItemSelectionModel* selection = list_->selectionModel();
+    if (position < 0 || position >= candidates_.count()) {
+        selection->clearSelection();
+        return;
+    }
+    const QModelIndex index = candidates_.index(position);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    list_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void Form6::applySchemeColors() {
+    QPalette palette = list_->palette();
+    palette.setColor(QPalette::Base, toQColor(window_.options().schemeBackColor()));
+    palette.setColor(QPalette::Text, toQColor(window_.options().schemeForeColor()));
+    list_->setPalette(palette);
+}
+
+void Form6::placeOver(QWidget& other) {
+    placeOver_ = &other;
+}
+
+void Form6::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (placeOver_ && !event->spontaneous())
+        centreOverWindow(*this, *placeOver_);
+}
+
+void Form6::showAfterDrill(QWidget& over) {
+    placeOver(over);
+    selectAllEntries();
+    applySchemeColors();
+    setWindowModality(Qt::NonModal);
+    connect(this, &QDialog::finished, this, &QObject::deleteLater);
+    show();
+    raise();
+    activateWindow();
+}
+
+void Form6::deleteSelected() {
+    Prompter& prompter = window_.services().prompter;
+    if (candidates_.isEmpty()) {
+        prompter.warn(u"削除候補がありません。"_s);
+        return;
+    }
+    // The question comes before the selection is looked at.
+    if (!window_.options().values().kndr &&
+        !prompter.confirm(u"問題を削除します。実行しますか？"_s))
+        return;
+
+    std::vector<bool> marked(size_t(candidates_.count()), false);
+    bool anySelected = false;
+    for (const QItemSelectionRange& range : list_->selectionModel()->selection()) {
+        for (int p = range.top(); p <= range.bottom(); ++p)
+            marked[size_t(p)] = true;
+        anySelected = anySelected || range.isValid();
+    }
+    if (!anySelected) {
+        prompter.warn(u"削除候補が１つも選択されていません。"_s);
+        return;
+    }
+
+    ItemTable& items = window_.items();
+    const int selectedBefore = window_.selectedRow();
+    std::vector<int> rows = candidates_.removeMarked(marked);
+    // Every entry names a row of the table; keep the table safe should one not.
+    std::erase_if(rows, [&](int r) { return r < 0 || r >= items.count(); });
+
+    // The main list's selected item keeps its selection if it survives, moved up by the rows
+    // removed above it; if it goes, nothing is selected. Worked out here because a table
+    // rebuilt in one step forgets the view's selection.
+    int selectedAfter = -1;
+    if (selectedBefore >= 0) {
+        const auto above = std::lower_bound(rows.begin(), rows.end(), selectedBefore);
+        if (above == rows.end() || *above != selectedBefore)
+            selectedAfter = selectedBefore - int(above - rows.begin());
+    }
+    items.removeRows(std::move(rows));
+    if (window_.selectedRow() != selectedAfter)
+        window_.selectRow(selectedAfter);
+
+    prompter.inform(u"問題をグループから削除しました。"_s);
+    if (candidates_.isEmpty()) {
+        prompter.inform(u"削除候補が空になりました。メイン画面に戻ります。"_s);
+        close();
+    }
+}
+
+void Form6::done(int result) {
+    if (!closed_) {
+        closed_ = true;
+        runClosingSteps();
+    }
+    QDialog::done(result);
+}
+
+void Form6::runClosingSteps() {
+    if (!window_.items().isEmpty()) {
+        if (window_.selectedRow() < 0)
+            window_.selectRow(0); // refreshes the item view
+        else
+            window_.refreshItemView();
+        window_.setStatusText(QString());
+    } else {
+        window_.clearItemView();
+    }
+    // After a drill the main window was hidden; show it before this window goes, so the
+    // program never runs without a visible window.
+    window_.show();
+}
+
+void runDeletionWindow(Form1& window) {
+    if (window.items().isEmpty()) {
+        window.setStatusText(u"項目がありません。"_s);
+        if (auto* add = window.findChild<QPushButton*>(u"tuika"_s))
+            add->setFocus();
+        return;
+    }
+    Form6 dialog(window);
+    dialog.candidates().fillFrom(window.items());
+    dialog.placeOver(window);
+    dialog.selectEntry(window.selectedRow());
+    dialog.applySchemeColors();
+    dialog.exec();
+    window.setStatusText(QString());
+}
+
+Form6* showDeletionWindowAfterDrill(Form1& window, QWidget& over, std::vector<int> candidateRows) {
+    std::erase_if(candidateRows, [&](int r) { return r < 0 || r >= window.items().count(); });
+    if (candidateRows.empty())
+        return nullptr;
+    auto* dialog = new Form6(window);
+    dialog->candidates().fillFrom(window.items(), std::move(candidateRows));
+    dialog->showAfterDrill(over);
+    return dialog;
+}
+
 } // namespace tavrik

@@ -18,9 +18,12 @@ std::optional<QString> FakeFileChooser::next() {
         ++unexpected;
         return std::nullopt;
     }
-    auto a = answers.front();
+    const bool cancelled = !answers.front().has_value();
+    const QString path = answers.front().value_or(QString());
     answers.pop_front();
-    return a;
+    if (cancelled)
+        return std::nullopt;
+    return path;
 }
 
 std::optional<QString> FakeFileChooser::openFile(const FileRequest& request) {

@@ -1,0 +1,127 @@
+// Deleting from a full group in the deletion window.
+#include "model/ItemTable.h"
+#include "model/Options.h"
+#include "storage/SettingsStore.h"
+#include "ui/Clock.h"
+#include "ui/ColorChooser.h"
+#include "ui/FileChooser.h"
+#include "ui/Form1.h"
+#include "ui/Form6.h"
+#include "ui/Prompter.h"
+#include "ui/RandomSource.h"
+#include "ui/Services.h"
+
+#include <QCoreApplication>
+#include <QListView>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using namespace tavrik;
+
+// Presses the default button of every box.
+class DefaultPrompter : public Prompter {
+public:
+    PromptAnswer ask(const Prompt& prompt) override { return prompt.defaultButton; }
+};
+class NoFiles : public FileChooser {
+public:
+    std::optional<QString> openFile(const FileRequest&) override { return {}; }
+    std::optional<QString> saveFile(const FileRequest&) override { return {}; }
+};
+class NoColors : public ColorChooser {
+public:
+    std::optional<ColorValue> choose(ColorValue) override { return {}; }
+};
+class FixedClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 12, 1), QTime(9, 0)); }
+};
+
+// A shown main window holding a full group, with confirmations skipped.
+struct FullGroup {
+    QTemporaryDir configDir;
+    DefaultPrompter prompter;
+    NoFiles files;
+    NoColors colors;
+    FixedClock clock;
+    SeededRandomSource random{1};
+    SettingsStore settings = makeSettings(configDir);
+    Services services{prompter, files, colors, clock, random, settings};
+    OptionsModel options;
+    Form1 window{services, options};
+
+    static SettingsStore makeSettings(const QTemporaryDir& dir) {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        return SettingsStore();
+    }
+
+    FullGroup() {
+        Options o = options.values();
+        o.kndr = true;
+        options.setValues(o);
+        window.show();
+    }
+
+    void refill() {
+        std::vector<Item> items;
+        items.reserve(ItemTable::MaxItems);
+        for (int i = 1; i <= ItemTable::MaxItems; ++i)
+            items.push_back(
+                Item::withEmptyRecord(u"question %1"_s.arg(i), u"answer %1"_s.arg(i), {}, u"0"_s));
+        window.items().replaceAll(std::move(items));
+        window.selectRow(ItemTable::MaxItems / 2);
+    }
+};
+
+// Deletes the entries at every `step`-th position: from the click of 削除 until the window has
+// closed (or been closed, when entries remain) and the pending layout and painting are done.
+void deleteFromFullGroup(benchmark::State& state, int step) {
+    FullGroup group;
+    for (auto _ : state) {
+        state.PauseTiming();
+        group.refill();
+        auto* dialog = new Form6(group.window);
+        dialog->candidates().fillFrom(group.window.items());
+        QItemSelectionModel* selection = dialog->list()->selectionModel();
+        if (step == 1) {
+            dialog->selectAllEntries();
+        } else {
+            QItemSelection chosen;
+            for (int p = 0; p < dialog->candidates().count(); p += step)
+                chosen.select(dialog->candidates().index(p), dialog->candidates().index(p));
+            selection->select(chosen, QItemSelectionModel::ClearAndSelect);
+        }
+        dialog->show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+
+        dialog->deleteSelected();
+        if (dialog->isVisible())
+            dialog->close();
+        QCoreApplication::processEvents();
+
+        state.PauseTiming();
+        delete dialog;
+        state.ResumeTiming();
+    }
+    state.counters["items left"] = group.window.items().count();
+}
+
+void BM_DeletionWindow_DeleteAllOf32767(benchmark::State& state) {
+    deleteFromFullGroup(state, 1);
+}
+void BM_DeletionWindow_DeleteEveryOtherOf32767(benchmark::State& state) {
+    deleteFromFullGroup(state, 2);
+}
+
+} // namespace
+
+BENCHMARK(BM_DeletionWindow_DeleteAllOf32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeletionWindow_DeleteEveryOtherOf32767)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,154 @@
+// Editor commands on a full group (32,767 items), shown offscreen, with the
+// events they cause (relayout, repaint) processed inside the timing.
+
+#include "model/Options.h"
+#include "storage/SettingsStore.h"
+#include "ui/Clock.h"
+#include "ui/ColorChooser.h"
+#include "ui/FileChooser.h"
+#include "ui/Form1.h"
+#include "ui/ListCommands.h"
+#include "ui/Prompter.h"
+#include "ui/RandomSource.h"
+#include "ui/RecordCommands.h"
+#include "ui/Services.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListView>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace tavrik;
+
+namespace {
+
+// Nothing here may open a real dialog: every seam answers at once.
+class SilentPrompter : public Prompter {
+public:
+    PromptAnswer ask(const Prompt& prompt) override { return prompt.defaultButton; }
+};
+class NoFiles : public FileChooser {
+public:
+    std::optional<QString> openFile(const FileRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileRequest&) override { return std::nullopt; }
+};
+class NoColors : public ColorChooser {
+public:
+    std::optional<ColorValue> choose(ColorValue) override { return std::nullopt; }
+};
+class FixedClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 12, 1), QTime(9, 0)); }
+};
+class ZeroRandom : public RandomSource {
+public:
+    float next() override { return 0.0f; }
+};
+
+std::vector<Item> fullGroup() {
+    std::vector<Item> items;
+    items.reserve(ItemTable::MaxItems);
+    for (int n = 0; n < ItemTable::MaxItems; ++n) {
+        const QString s = QString::number(n);
+        items.push_back(Item{u"問題その"_s + s, u"解答その"_s + s, u"備考"_s,
+                             QString::number(n % 10), u"4"_s, u"3"_s, u"75"_s, u"2.5"_s});
+    }
+    return items;
+}
+
+// A main window holding a full group, kndr on so no confirmation is asked.
+struct Editor {
+    QTemporaryDir configDir;
+    SilentPrompter prompter;
+    NoFiles files;
+    NoColors colors;
+    FixedClock clock;
+    ZeroRandom random;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<Services> services;
+    OptionsModel options;
+    std::unique_ptr<Form1> window;
+
+    Editor() {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir.path());
+        settings = std::make_unique<SettingsStore>();
+        services =
+            std::make_unique<Services>(Services{prompter, files, colors, clock, random, *settings});
+        Options values = options.values();
+        values.kndr = true;
+        options.setValues(values);
+        window = std::make_unique<Form1>(*services, options);
+        window->items().replaceAll(fullGroup());
+        window->show();
+        window->selectRow(0);
+        settle();
+    }
+
+    static void settle() { QApplication::processEvents(); }
+};
+
+void BM_EditorSwapQuestionsAndAnswers(benchmark::State& state) {
+    Editor editor;
+    for (auto _ : state) {
+        swapQuestionsAndAnswers(*editor.window);
+        Editor::settle();
+    }
+}
+BENCHMARK(BM_EditorSwapQuestionsAndAnswers)->Unit(benchmark::kMillisecond);
+
+void BM_EditorResetAllRecords(benchmark::State& state) {
+    Editor editor;
+    for (auto _ : state) {
+        resetAllRecords(*editor.window);
+        Editor::settle();
+    }
+}
+BENCHMARK(BM_EditorResetAllRecords)->Unit(benchmark::kMillisecond);
+
+// Sent through the list exactly as a key press arrives, event filter included.
+void BM_EditorCtrlDownOnFirstRow(benchmark::State& state) {
+    Editor editor;
+    QListView* list = editor.window->list();
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
+        QApplication::sendEvent(list, &press);
+        Editor::settle();
+
+        state.PauseTiming();
+        if (editor.window->selectedRow() != 1)
+            state.SkipWithError("the moved item is not selected");
+        editor.window->items().swapWithNext(0);
+        editor.window->selectRow(0);
+        Editor::settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorCtrlDownOnFirstRow)->Unit(benchmark::kMillisecond);
+
+void BM_EditorDeleteKeyOnFirstRow(benchmark::State& state) {
+    Editor editor;
+    QListView* list = editor.window->list();
+    for (auto _ : state) {
+        const Item first = editor.window->items().at(0);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(list, &press);
+        Editor::settle();
+
+        state.PauseTiming();
+        if (editor.window->items().count() != ItemTable::MaxItems - 1)
+            state.SkipWithError("the item was not deleted");
+        editor.window->items().insert(0, first);
+        editor.window->selectRow(0);
+        Editor::settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorDeleteKeyOnFirstRow)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,309 @@
+#include "storage/GroupFile.h"
+
+#include "model/ValueRules.h"
+#include "storage/Cp932.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrik {
+
+namespace {
+
+const QString HeaderLine1 = u"///Tavrik（単語帳データ）"_s;
+const QString HeaderLine2 = u"///書式が決まっている為、手動で書き換えることはお勧めしません。"_s;
+
+struct ParsedGroup {
+    std::vector<Item> items;
+    GroupReadOutcome outcome;
+};
+
+GroupReadOutcome failure(GroupReadStatus status, int line,
+                         GroupReadError error = GroupReadError::None, QString detail = {}) {
+    GroupReadOutcome o;
+    o.status = status;
+    o.line = line;
+    o.readError = error;
+    o.detail = std::move(detail);
+    return o;
+}
+
+// The "Q:" / "A:" line: longer than the tag, starting with it, and not blank after sanitizing
+// (a blank question could never be saved again).
+bool taggedText(QStringView line, QStringView tag, QString& out) {
+    if (line.size() <= tag.size() || !line.startsWith(tag))
+        return false;
+    out = sanitizeField(line.mid(tag.size()));
+    return !out.isEmpty();
+}
+
+// Walks the decoded text line by line. A line ends at CR LF or at a lone CR; a lone LF is part
+// of the line. When the bytes were cut short by an invalid sequence, reaching the line that
+// holds it is a read error.
+ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
+    ParsedGroup p;
+    p.items.reserve(size_t(std::min<qsizetype>(room, text.size() / 16 + 1)));
+    const qsizetype n = text.size();
+    qsizetype pos = 0;
+    int lineNumber = 0;
+    int counter = -2;
+    Item item;
+
+    for (;;) {
+        const qsizetype cr = text.indexOf(u'\r', pos);
+        if (cr < 0 && endsInInvalidBytes) {
+            p.outcome =
+                failure(GroupReadStatus::ReadError, lineNumber + 1, GroupReadError::InvalidBytes);
+            return p;
+        }
+        if (pos >= n)
+            break; // the end of the file; a record cut short is dropped
+        const qsizetype end = cr < 0 ? n : cr;
+        const QStringView line = text.sliced(pos, end - pos);
+        pos = cr < 0 ? n : (cr + 1 < n && text[cr + 1] == u'\n' ? cr + 2 : cr + 1);
+        ++lineNumber;
+
+        switch (counter) {
+        case 1:
+            if (!taggedText(line, u"Q:", item.question)) {
+                p.outcome = failure(GroupReadStatus::FormatError, lineNumber);
+                return p;
+            }
+            if (int(p.items.size()) >= room) {
+                p.outcome =
+                    failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::TableFull);
+                return p;
+            }
+            break;
+        case 2:
+            if (!taggedText(line, u"A:", item.answer)) {
+                p.outcome = failure(GroupReadStatus::FormatError, lineNumber);
+                return p;
+            }
+            break;
+        case 3:
+            item.note = sanitizeField(line);
+            break;
+        case 4:
+            item.importance = numberText(leadingNumber(line));
+            break;
+        case 5: {
+            const qsizetype p1 = line.indexOf(u',');
+            if (p1 < 0) {
+                p.outcome =
+                    failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::NumbersLine);
+                return p;
+            }
+            const std::optional<qint16> asked = wholeNumber16(line.first(p1));
+            if (!asked) {
+                p.outcome =
+                    failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::CountOverflow);
+                return p;
+            }
+            const QStringView rest = line.sliced(p1 + 1);
+            const qsizetype p2 = rest.indexOf(u',');
+            if (p2 < 0) {
+                p.outcome =
+                    failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::NumbersLine);
+                return p;
+            }
+            const std::optional<qint16> correct = wholeNumber16(rest.first(p2));
+            if (!correct) {
+                p.outcome =
+                    failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::CountOverflow);
+                return p;
+            }
+            item.timesAsked = QString::number(*asked);
+            item.timesCorrect = QString::number(*correct);
+            item.correctRate = derivedCorrectRate(*asked, *correct);
+            item.averageTime = numberText(leadingNumber(rest.sliced(p2 + 1)));
+            p.items.push_back(std::move(item));
+            item = Item{};
+            break;
+        }
+        case 6:
+            if (!line.isEmpty()) {
+                p.outcome = failure(GroupReadStatus::FormatError, lineNumber);
+                return p;
+            }
+            counter = 0;
+            break;
+        default: // the three header lines
+            break;
+        }
+        ++counter;
+    }
+
+    p.outcome.status = p.items.empty() ? GroupReadStatus::Empty : GroupReadStatus::Read;
+    p.outcome.itemsRead = int(p.items.size());
+    return p;
+}
+
+ParsedGroup readGroup(const QString& path, int room) {
+    ParsedGroup p;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        p.outcome =
+            failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen, file.errorString());
+        return p;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        p.outcome =
+            failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen, file.errorString());
+        return p;
+    }
+    file.close();
+    const DecodeResult decoded = Cp932::decode(bytes);
+    return parseGroup(decoded.text, !decoded.ok, room);
+}
+
+GroupReadOutcome checkPath(const QString& path) {
+    if (!hasGroupFileName(path))
+        return failure(GroupReadStatus::NotTxt, 0);
+    if (!groupFileExists(path))
+        return failure(GroupReadStatus::Missing, 0);
+    return {};
+}
+
+void appendLine(QString& out, QStringView text) {
+    out.append(text);
+    out.append(u"\r\n");
+}
+
+} // namespace
+
+bool hasGroupFileName(const QString& path) {
+    return path.size() >= 4 && path.right(4).toLower() == u".txt";
+}
+
+bool groupFileExists(const QString& path) {
+    // Only a regular file (or a link to one): a directory, a pipe or a device never is a group.
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+
+GroupReadOutcome openGroupFile(ItemTable& table, const QString& path) {
+    if (GroupReadOutcome refused = checkPath(path); refused.status != GroupReadStatus::Read)
+        return refused;
+    ParsedGroup p = readGroup(path, ItemTable::MaxItems);
+    const bool ok =
+        p.outcome.status == GroupReadStatus::Read || p.outcome.status == GroupReadStatus::Empty;
+    // A failed open leaves no partial group behind, which a later save could write over the file.
+    if (ok)
+        table.replaceAll(std::move(p.items));
+    else
+        table.clear();
+    return p.outcome;
+}
+
+GroupReadOutcome appendGroupFile(ItemTable& table, const QString& path) {
+    if (GroupReadOutcome refused = checkPath(path); refused.status != GroupReadStatus::Read)
+        return refused;
+    ParsedGroup p = readGroup(path, ItemTable::MaxItems - table.count());
+    // Only a file read to its end adds anything; a failure keeps the group as it was.
+    if (p.outcome.status == GroupReadStatus::Read)
+        table.appendAll(std::move(p.items));
+    return p.outcome;
+}
+
+GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
+    GroupWriteOutcome outcome;
+    const std::vector<Item>& items = table.items();
+
+    QString text;
+    qsizetype estimate = 128;
+    for (const Item& item : items)
+        estimate += item.question.size() + item.answer.size() + item.note.size() + 40;
+    text.reserve(estimate);
+    appendLine(text, HeaderLine1);
+    appendLine(text, HeaderLine2);
+    appendLine(text, {});
+
+    // Where each item's lines begin, to name the item holding a character that cannot be written.
+    std::vector<qsizetype> starts;
+    starts.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        const int number = int(i) + 1;
+        // A carriage return would end the line early and the file would no longer read back.
+        for (Column c : {Column::Question, Column::Answer, Column::Note}) {
+            if (item.field(c).contains(u'\r')) {
+                outcome.status = GroupWriteStatus::Unencodable;
+                outcome.itemNumber = number;
+                outcome.column = c;
+                outcome.character = u"\r"_s;
+                return outcome;
+            }
+        }
+        for (Column c : {Column::Question, Column::Answer}) {
+            if (sanitizeField(item.field(c)).isEmpty()) {
+                outcome.status = GroupWriteStatus::EmptyField;
+                outcome.itemNumber = number;
+                outcome.column = c;
+                return outcome;
+            }
+        }
+        starts.push_back(text.size());
+        text.append(u"Q:");
+        appendLine(text, item.question);
+        text.append(u"A:");
+        appendLine(text, item.answer);
+        appendLine(text, item.note);
+        appendLine(text, numberText(leadingNumber(item.importance)));
+        text.append(numberText(leadingNumber(item.timesAsked)));
+        text.append(u',');
+        text.append(numberText(leadingNumber(item.timesCorrect)));
+        text.append(u',');
+        appendLine(text, numberText(leadingNumber(item.averageTime)));
+        appendLine(text, {});
+    }
+
+    // Encode all of it before touching the disk, so a refusal changes nothing.
+    const EncodeResult encoded = Cp932::encode(text);
+    if (!encoded.ok) {
+        outcome.status = GroupWriteStatus::Unencodable;
+        const auto after = std::upper_bound(starts.begin(), starts.end(), encoded.errorIndex);
+        const qsizetype index = std::max<qsizetype>(0, (after - starts.begin()) - 1);
+        outcome.itemNumber = int(index) + 1;
+        outcome.character = encoded.badCharacter;
+        if (size_t(index) < items.size()) {
+            const Item& item = items[size_t(index)];
+            const qsizetype offset = encoded.errorIndex - starts[size_t(index)];
+            const qsizetype q = 2 + item.question.size() + 2;
+            const qsizetype a = q + 2 + item.answer.size() + 2;
+            outcome.column = offset < q   ? Column::Question
+                             : offset < a ? Column::Answer
+                                          : Column::Note;
+        }
+        return outcome;
+    }
+
+    // Written beside the old file and renamed over it, so a failure leaves the old file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        outcome.status = GroupWriteStatus::IoError;
+        outcome.reason = file.errorString();
+        return outcome;
+    }
+    if (file.write(encoded.bytes) != encoded.bytes.size()) {
+        outcome.status = GroupWriteStatus::IoError;
+        outcome.reason = file.errorString();
+        file.cancelWriting();
+        return outcome;
+    }
+    if (!file.commit()) {
+        outcome.status = GroupWriteStatus::IoError;
+        outcome.reason = file.errorString();
+        return outcome;
+    }
+    return outcome;
+}
+
+} // namespace tavrik

@@ -1,0 +1,533 @@
+#include "ui/Form1.h"
+
+#include "model/ColorScheme.h"
+#include "model/Options.h"
+#include "storage/GroupFile.h"
+#include "storage/SettingsStore.h"
+#include "ui/Clock.h"
+#include "ui/EditCommands.h"
+#include "ui/FieldRules.h"
+#include "ui/FileCommands.h"
+#include "ui/Form5.h"
+#include "ui/Form6.h"
+#include "ui/GroupReadReport.h"
+#include "ui/ListCommands.h"
+#include "ui/Prompter.h"
+#include "ui/RecordCommands.h"
+#include "ui/Services.h"
+#include "ui_Form1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrik {
+
+namespace {
+
+// Layout figures, in pixels at 96 dpi.
+constexpr int clientWidth = 562;
+// The gap of 100 twips between the record frame and the status bar.
+constexpr int gapBelowFrame = 7;
+constexpr double twipsPerInch = 1440.0;
+
+const QString noItems = u"項目がありません。"_s;
+const QString cannotMove = u"これ以上移動できません。"_s;
+const QString digitsOnly = u"重要度の項目は、数字のみ入力可能です。"_s;
+
+// The item view trims spaces only, not tabs or other white space.
+QString trimSpaces(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == u' ')
+        ++begin;
+    while (end > begin && text[end - 1] == u' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QColor toQColor(ColorValue v) { return QColor(redOf(v), greenOf(v), blueOf(v)); }
+
+bool isEnter(const QKeyEvent& e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
+
+// A key that types a character into a field (what the fields' key rules see): not
+// navigation, not Delete, not a menu or access key.
+bool typesCharacter(const QKeyEvent& e) {
+    if (e.text().isEmpty())
+        return false;
+    if (e.modifiers() & (Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (e.key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// Keeps a label's right edge and top where the layout put them while letting it
+// grow to its text, so no caption is clipped in a wider fallback font.
+void growLabelLeftwards(QLabel* label, int minHeight) {
+    const QRect r = label->geometry();
+    const QSize hint = label->sizeHint();
+    const int width = std::max(r.width(), hint.width());
+    const int height = std::max({r.height(), hint.height(), minHeight});
+    label->setGeometry(r.right() + 1 - width, r.top(), width, height);
+}
+
+} // namespace
+
+Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
+    : QMainWindow(parent), services_(services), options_(options), ui_(std::make_unique<Ui::Form1>()) {
+    ui_->setupUi(this);
+    // A fixed border without a maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    statusPanel_ = new QLabel(ui_->StatusBar1);
+    statusPanel_->setObjectName(u"statusPanel"_s);
+    // A long text must not widen the fixed window.
+    statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ui_->StatusBar1->addWidget(statusPanel_, 1);
+
+    // The separators carry names too, so the menus can be checked item by item.
+    int separator = 0;
+    for (QMenu* menu : {ui_->fairu, ui_->hensyuu, ui_->jikkou, ui_->herupu})
+        for (QAction* action : menu->actions())
+            if (action->isSeparator())
+                action->setObjectName(u"sen"_s + QString::number(++separator));
+
+    ui_->List1->setModel(&items_);
+    ui_->List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui_->List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui_->List1->setUniformItemSizes(true);
+    ui_->List1->setAccessibleName(u"問題の一覧"_s);
+    ui_->List1->installEventFilter(this);
+    ui_->List1->viewport()->installEventFilter(this);
+    connect(ui_->List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &Form1::selectionChanged);
+
+    QFont labelFont = ui_->Label1->font();
+    labelFont.setFamilies({u"ＭＳ Ｐゴシック"_s, u"MS PGothic"_s, u"Noto Sans CJK JP"_s});
+    labelFont.setPointSize(12);
+    labelFont.setBold(true);
+    ui_->Label1->setFont(labelFont);
+
+    for (QLineEdit* field : {ui_->mondai, ui_->kaitou, ui_->bikou, ui_->jyuuyou}) {
+        QPalette p = field->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Button));
+        field->setPalette(p);
+        field->installEventFilter(this);
+    }
+    // A focused button is pressed by Enter, as the importance field's rule expects.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(true);
+
+    layOut();
+    clearItemView();
+    connectCommands();
+    ui_->List1->setFocus();
+}
+
+Form1::~Form1() {
+    // The table goes before the child widgets: detach the list from it first.
+    ui_->List1->selectionModel()->disconnect(this);
+    ui_->List1->setModel(nullptr);
+}
+
+void Form1::layOut() {
+    // Fields and captions take at least the height their font needs.
+    const QList<QLineEdit*> fields{ui_->mondai, ui_->kaitou, ui_->bikou, ui_->jyuuyou};
+    const QList<QLabel*> captions{ui_->koumoku0, ui_->koumoku1, ui_->koumoku2, ui_->koumoku3};
+    for (int i = 0; i < fields.size(); ++i) {
+        QLineEdit* field = fields[i];
+        const QRect r = field->geometry();
+        field->setGeometry(r.left(), r.top(), r.width(),
+                           std::max(r.height(), field->sizeHint().height()));
+        QLabel* caption = captions[i];
+        caption->setGeometry(caption->x(), field->y(), caption->width(), field->height());
+        growLabelLeftwards(caption, field->height());
+    }
+    for (QLabel* caption : {ui_->koumoku4, ui_->koumoku5, ui_->koumoku6, ui_->koumoku7})
+        growLabelLeftwards(caption, 0);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        const QSize hint = button->sizeHint();
+        if (hint.width() > button->width())
+            button->resize(hint.width(), button->height());
+    }
+
+    // Window height: the status bar sits just under the record frame.
+    const QRect frame = ui_->Frame1->geometry();
+    const int clientHeight = frame.bottom() + 1 + gapBelowFrame;
+    ui_->centralwidget->setFixedSize(clientWidth, clientHeight);
+    const int height = menuBar()->sizeHint().height() + clientHeight +
+                       ui_->StatusBar1->sizeHint().height();
+    setFixedSize(clientWidth, height);
+    placeLabel1();
+}
+
+void Form1::placeLabel1() {
+    QLabel* label = ui_->Label1;
+    label->adjustSize();
+    const int centre = (ui_->mae->x() + ui_->tugi->x() + ui_->tugi->width()) / 2;
+    label->move(centre - label->width() / 2, label->y());
+}
+
+void Form1::connectCommands() {
+    connect(ui_->sinki, &QAction::triggered, this, [this] { newGroup(*this); });
+    connect(ui_->hiraku, &QAction::triggered, this, [this] { openGroup(*this); });
+    connect(ui_->tuikayomi, &QAction::triggered, this, [this] { appendGroup(*this); });
+    connect(ui_->nhozon, &QAction::triggered, this, [this] { saveGroupAs(*this); });
+    connect(ui_->uhozon, &QAction::triggered, this, [this] { overwriteSave(*this); });
+    connect(ui_->syuryo, &QAction::triggered, this, &QWidget::close);
+    connect(ui_->mkirekae, &QAction::triggered, this, [this] { swapQuestionsAndAnswers(*this); });
+    connect(ui_->allreset, &QAction::triggered, this, [this] { resetAllRecords(*this); });
+    connect(ui_->alljzero, &QAction::triggered, this, [this] { setAllImportancesToZero(*this); });
+
+    connect(ui_->mae, &QPushButton::clicked, this, &Form1::previousClicked);
+    connect(ui_->tugi, &QPushButton::clicked, this, &Form1::nextClicked);
+    connect(ui_->tekiyou, &QPushButton::clicked, this, [this] { applyEdit(*this); });
+    connect(ui_->modosu, &QPushButton::clicked, this, [this] { revertEdit(*this); });
+    connect(ui_->tuika, &QPushButton::clicked, this,
+            [this] { runAddInsertDialog(*this, AddInsertMode::Add); });
+    connect(ui_->sounyuu, &QPushButton::clicked, this,
+            [this] { runAddInsertDialog(*this, AddInsertMode::Insert); });
+    connect(ui_->sakujyo, &QPushButton::clicked, this, [this] { runDeletionWindow(*this); });
+    connect(ui_->kuria, &QPushButton::clicked, this, [this] { clearSelectedRecord(*this); });
+}
+
+QListView* Form1::list() const { return ui_->List1; }
+
+int Form1::selectedRow() const {
+    const QModelIndexList rows = ui_->List1->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void Form1::selectRow(int row) {
+    QItemSelectionModel* selection = ui_->List1->selectionModel();
+    selecting_ = true;
+    if (row < 0 || row >= items_.count()) {
+        selection->clear();
+        selecting_ = false;
+        return;
+    }
+    const QModelIndex index = items_.index(row);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    ui_->List1->scrollTo(index);
+    selecting_ = false;
+    refreshItemView();
+}
+
+void Form1::selectionChanged() {
+    if (selecting_)
+        return;
+    if (selectedRow() >= 0)
+        refreshItemView();
+}
+
+void Form1::refreshItemView() {
+    const int r = selectedRow();
+    if (r < 0)
+        return;
+    const Item& item = items_.at(r);
+    ui_->mondai->setText(trimSpaces(item.question));
+    ui_->kaitou->setText(trimSpaces(item.answer));
+    ui_->bikou->setText(trimSpaces(item.note));
+    ui_->jyuuyou->setText(trimSpaces(item.importance));
+    ui_->syukaisu->setText(item.timesAsked);
+    ui_->seikaisu->setText(item.timesCorrect);
+    ui_->seitou->setText(item.correctRate + u"%"_s);
+    ui_->heikint->setText(item.averageTime + u"秒"_s);
+    for (QLabel* label : {ui_->syukaisu, ui_->seikaisu, ui_->seitou, ui_->heikint})
+        label->adjustSize();
+    ui_->Label1->setText(u"No."_s + QString::number(r + 1));
+    placeLabel1();
+}
+
+void Form1::clearItemView() {
+    for (QLineEdit* field : {ui_->mondai, ui_->kaitou, ui_->bikou, ui_->jyuuyou})
+        field->clear();
+    for (QLabel* label : {ui_->syukaisu, ui_->seikaisu, ui_->seitou, ui_->heikint}) {
+        label->clear();
+        label->adjustSize();
+    }
+    ui_->Label1->setText(u"EMPTY"_s);
+    placeLabel1();
+}
+
+QString Form1::statusText() const { return statusPanel_->text(); }
+
+void Form1::setStatusText(const QString& text) { statusPanel_->setText(text); }
+
+void Form1::applyColorScheme() {
+    const auto [customBack, customFore] = services_.settings.loadCustomColors();
+    if (const auto colors = schemeColors(options_.values().iroS, customBack, customFore))
+        options_.setSchemeColors(colors->back, colors->fore);
+}
+
+void Form1::applySchemeToList() {
+    QPalette p = ui_->List1->palette();
+    p.setColor(QPalette::Base, toQColor(options_.schemeBackColor()));
+    p.setColor(QPalette::Text, toQColor(options_.schemeForeColor()));
+    ui_->List1->setPalette(p);
+}
+
+void Form1::updateDrillCaption() { ui_->skaisi->setText(drillMenuCaption(options_.values().mode)); }
+
+void Form1::previousClicked() {
+    if (items_.isEmpty()) {
+        setStatusText(noItems);
+        ui_->tuika->setFocus();
+        return;
+    }
+    const int r = selectedRow();
+    if (r == 0) {
+        setStatusText(cannotMove);
+        ui_->List1->setFocus();
+        return;
+    }
+    selectRow(r < 0 ? items_.count() - 1 : r - 1);
+    setStatusText(QString());
+}
+
+void Form1::nextClicked() {
+    if (items_.isEmpty()) {
+        setStatusText(noItems);
+        ui_->tuika->setFocus();
+        return;
+    }
+    const int r = selectedRow();
+    if (r == items_.count() - 1) {
+        setStatusText(cannotMove);
+        ui_->List1->setFocus();
+        return;
+    }
+    selectRow(r < 0 ? 0 : r + 1);
+    setStatusText(QString());
+}
+
+bool Form1::fieldKeyPress(QLineEdit* field, QKeyEvent& event) {
+    if (!typesCharacter(event))
+        return false;
+    if (field == ui_->jyuuyou) {
+        switch (importanceKeyAction(event.text())) {
+        case ImportanceKeyAction::MoveOn:
+            ui_->tekiyou->setFocus(Qt::OtherFocusReason);
+            return true;
+        case ImportanceKeyAction::Accept:
+            setStatusText(QString());
+            return false;
+        case ImportanceKeyAction::Refuse:
+            setStatusText(digitsOnly);
+            return true;
+        }
+        return false;
+    }
+    setStatusText(QString());
+    if (!isEnter(event))
+        return false;
+    if (field == ui_->mondai || field == ui_->kaitou) {
+        if (field->text().isEmpty())
+            return false;
+        (field == ui_->mondai ? ui_->kaitou : ui_->bikou)->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    ui_->jyuuyou->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+// Text committed by an input method goes through the importance rule character by
+// character, as typed keys do.
+bool Form1::importanceInput(QInputMethodEvent& event) {
+    const QString commit = event.commitString();
+    if (commit.isEmpty())
+        return false;
+    QString kept;
+    bool moveOn = false;
+    for (const QChar c : commit) {
+        const ImportanceKeyAction action = importanceKeyAction(QStringView(&c, 1));
+        if (action == ImportanceKeyAction::MoveOn) {
+            moveOn = true;
+            break;
+        }
+        if (action == ImportanceKeyAction::Accept) {
+            kept += c;
+            setStatusText(QString());
+        } else {
+            setStatusText(digitsOnly);
+        }
+    }
+    if (kept != commit) {
+        QInputMethodEvent replacement(event.preeditString(), event.attributes());
+        replacement.setCommitString(kept, event.replacementStart(), event.replacementLength());
+        QCoreApplication::sendEvent(ui_->jyuuyou, &replacement);
+    }
+    if (moveOn)
+        ui_->tekiyou->setFocus(Qt::OtherFocusReason);
+    return kept != commit;
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->List1) {
+        if (event->type() == QEvent::KeyPress) {
+            auto& key = static_cast<QKeyEvent&>(*event);
+            if (handleListKey(*this, key))
+                return true;
+            // A single-selection list always keeps its selected row.
+            if (key.key() == Qt::Key_Space && (key.modifiers() & Qt::ControlModifier))
+                return true;
+        }
+        return false;
+    }
+    if (watched == ui_->List1->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto& mouse = static_cast<QMouseEvent&>(*event);
+            const QModelIndex index = ui_->List1->indexAt(mouse.position().toPoint());
+            if ((mouse.modifiers() & Qt::ControlModifier) && index.isValid() &&
+                ui_->List1->selectionModel()->isSelected(index))
+                return true;
+        }
+        return false;
+    }
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (!field)
+        return false;
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        // Typing replaces the whole text. A mouse press deselects after focusing,
+        // so select again once it has been handled.
+        field->selectAll();
+        QTimer::singleShot(0, field, [field] {
+            if (field->hasFocus())
+                field->selectAll();
+        });
+        return false;
+    }
+    case QEvent::ShortcutOverride: {
+        // The menu's shortcuts (Ctrl+A among them) win over the field's own keys.
+        auto& key = static_cast<QKeyEvent&>(*event);
+        const QKeySequence pressed(key.keyCombination());
+        for (QAction* action : findChildren<QAction*>())
+            if (!action->shortcut().isEmpty() && action->shortcut() == pressed)
+                return true;
+        return false;
+    }
+    case QEvent::KeyPress:
+        return fieldKeyPress(field, static_cast<QKeyEvent&>(*event));
+    case QEvent::InputMethod: {
+        auto& input = static_cast<QInputMethodEvent&>(*event);
+        if (field == ui_->jyuuyou)
+            return importanceInput(input);
+        if (!input.commitString().isEmpty())
+            setStatusText(QString());
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+QPoint Form1::centredPosition() const {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return {0, 0};
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    return {area.left() + (area.width() - outer.width()) / 2,
+            area.top() + (area.height() - outer.height()) / 2};
+}
+
+double Form1::toTwips(int pixels, bool vertical) const {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const double dpi = !screen ? 96.0
+                       : vertical ? screen->logicalDotsPerInchY()
+                                  : screen->logicalDotsPerInchX();
+    return pixels * twipsPerInch / dpi;
+}
+
+void Form1::restorePosition() {
+    const QPoint centred = centredPosition();
+    const StoredWindowPosition stored = services_.settings.loadWindowPosition();
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
+    const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
+    const auto toPixels = [](double twips, double dpi, int fallback) {
+        const double px = std::round(twips * dpi / twipsPerInch);
+        if (!std::isfinite(px) || std::abs(px) > 1e6)
+            return fallback;
+        return int(px);
+    };
+    const QPoint restored(stored.left ? toPixels(*stored.left, dpiX, centred.x()) : centred.x(),
+                          stored.top ? toPixels(*stored.top, dpiY, centred.y()) : centred.y());
+    // A position stored on a screen that is gone would hide the window: centre it then.
+    const QRect window(restored, frameGeometry().size());
+    bool onScreen = false;
+    for (const QScreen* s : QGuiApplication::screens())
+        onScreen = onScreen || s->geometry().intersects(window);
+    move(onScreen ? restored : centred);
+}
+
+void Form1::startUp() {
+    layOut();
+    move(centredPosition());
+    placeLabel1();
+    for (QLabel* label : {ui_->syukaisu, ui_->seikaisu, ui_->seitou, ui_->heikint}) {
+        label->clear();
+        label->adjustSize();
+    }
+    const QDateTime now = services_.clock.now();
+    setStatusText(QString::number(now.date().month()) + u"月"_s + QString::number(now.date().day()) +
+                  u"日"_s + QString::number(now.time().hour()) + u"時"_s +
+                  QString::number(now.time().minute()) + u"分"_s);
+    restorePosition();
+
+    options_.setValues(services_.settings.loadOptions());
+    applyColorScheme();
+    applySchemeToList();
+    updateDrillCaption();
+}
+
+void Form1::storeOrRemoveOptions() {
+    SettingsStore& store = services_.settings;
+    if (options_.values().reji) {
+        store.removeAll();
+        return;
+    }
+    const QPoint pos = frameGeometry().topLeft();
+    store.save(options_.values(), options_.schemeBackColor(), options_.schemeForeColor(),
+               toTwips(pos.x(), false), toTwips(pos.y(), true));
+}
+
+void Form1::closeForSystem() {
+    systemClose_ = true;
+    close();
+    systemClose_ = false;
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // The menu's exit item stands disabled while the system closes the program.
+    ui_->syuryo->setEnabled(!systemClose_);
+    if (options_.values().kakunin && ui_->syuryo->isEnabled() &&
+        !services_.prompter.confirm(u"アプリケーションを終了しますか？"_s)) {
+        event->ignore();
+        return;
+    }
+    storeOrRemoveOptions();
+    event->accept();
+    // Every other window goes with the main one, a drill window included.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != this && widget->isVisible())
+            widget->hide();
+    QCoreApplication::quit();
+}
+
+} // namespace tavrik

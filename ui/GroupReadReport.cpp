@@ -1,0 +1,47 @@
+#include "ui/GroupReadReport.h"
+
+#include "ui/Form1.h"
+#include "ui/Prompter.h"
+#include "ui/Services.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tavrik {
+
+void reportGroupRead(Form1& window, const QString& path, const GroupReadOutcome& outcome,
+                     bool appending) {
+    Prompter& prompter = window.services().prompter;
+    switch (outcome.status) {
+    case GroupReadStatus::NotTxt:
+        prompter.inform(u"ファイルはテキスト形式に限ります。"_s);
+        return;
+    case GroupReadStatus::Missing:
+        prompter.critical(u"指定されたファイルが存在しません。"_s);
+        return;
+    case GroupReadStatus::FormatError:
+        prompter.ask({u"ファイルに書式エラーがあります。"_s, PromptIcon::None, PromptButtons::Ok,
+                      PromptAnswer::Ok});
+        window.setStatusText(QString());
+        break;
+    case GroupReadStatus::ReadError:
+        window.setStatusText(appending ? QString() : u"エラー"_s);
+        break;
+    case GroupReadStatus::Empty:
+        window.setStatusText(u"指定されたグループは空でした。"_s);
+        if (!appending)
+            window.setCurrentPath(path);
+        break;
+    case GroupReadStatus::Read:
+        if (!appending)
+            window.setCurrentPath(path);
+        window.selectRow(0);
+        window.setStatusText(appending ? u"既存のグループを追加しました。"_s
+                                       : u"既存のグループを開きました。"_s);
+        return;
+    }
+    // The reader replaced or kept the rows; a view of rows that are gone must not stay.
+    if (window.items().isEmpty())
+        window.clearItemView();
+}
+
+} // namespace tavrik
