@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -211,16 +213,24 @@ private slots:
         QVERIFY(seen.noOverwriteQuestion);
         QCOMPARE(seen.mode, QFileDialog::AcceptSave);
 
-        // Opening a name that does not exist: the command, not the dialog, reports it.
-        const QString missing = dir.filePath(u"ない"_s);
+        // Opening a typed name that does not exist: the command, not the dialog, reports it.
         {
             WhenShown<QFileDialog> driver([&](QFileDialog* d) {
                 look(d);
-                d->selectFile(missing);
+                // Type only once the listing is in, as a user would; it would
+                // otherwise bring the start name back as the selection.
+                auto* model = d->findChild<QFileSystemModel*>();
+                QVERIFY(model);
+                QVERIFY(
+                    QTest::qWaitFor([&] { return model->rowCount(model->index(dir.path())) > 0; }));
+                QTest::qWait(20);
+                auto* name = d->findChild<QLineEdit*>(u"fileNameEdit"_s);
+                QVERIFY(name);
+                name->setText(u"ない"_s);
                 static_cast<QDialog*>(d)->accept();
             });
-            QCOMPARE(chooser.openFile({u"グループを開く"_s, request.filter, QString()}),
-                     std::optional<QString>(missing));
+            const auto chosen = chooser.openFile({u"グループを開く"_s, request.filter, existing});
+            QCOMPARE(chosen.value_or(u"(cancelled)"_s), dir.filePath(u"ない"_s));
         }
         QCOMPARE(seen.title, u"グループを開く"_s);
         QCOMPARE(seen.mode, QFileDialog::AcceptOpen);
