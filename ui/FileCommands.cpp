@@ -1,10 +1,189 @@
 #include "ui/FileCommands.h"
 
-// Not built yet.
+#include "model/Options.h"
+#include "storage/GroupFile.h"
+#include "ui/FileChooser.h"
+#include "ui/Form1.h"
+#include "ui/GroupReadReport.h"
+#include "ui/MainWindowControls.h"
+#include "ui/Prompter.h"
+#include "ui/Services.h"
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
 namespace tavrik {
-void newGroup(Form1&) {}
-void openGroup(Form1&) {}
-void appendGroup(Form1&) {}
-void saveGroupAs(Form1&) {}
-void overwriteSave(Form1&) {}
+
+namespace {
+
+const QString CrLf = u"\r\n"_s;
+
+// Asks unless the user turned confirmations off; true to go on.
+bool confirmUnlessSkipped(Form1& window, const QString& text) {
+    return window.options().values().kndr || window.services().prompter.confirm(text);
+}
+
+// The one dialog object of the window: every file dialog shows the same filter and starts
+// from the name chosen last in any of them.
+std::optional<QString> chooseFile(Form1& window, const QString& title, bool forSaving) {
+    FileRequest request{title, u"テキストファイル(*.txt)|*.txt"_s, window.lastChosenName()};
+    FileChooser& files = window.services().files;
+    std::optional<QString> chosen = forSaving ? files.saveFile(request) : files.openFile(request);
+    if (chosen)
+        window.setLastChosenName(*chosen);
+    return chosen;
+}
+
+// The save dialog, again and again until the user picks a free name, agrees to overwrite an
+// existing one, or cancels (nullopt).
+std::optional<QString> chooseSaveName(Form1& window) {
+    for (;;) {
+        std::optional<QString> chosen = chooseFile(window, u"グループを保存"_s, true);
+        if (!chosen || !groupFileExists(*chosen))
+            return chosen;
+        const PromptAnswer answer = window.services().prompter.ask(
+            {u"既に存在する名前です。"_s + CrLf + *chosen + CrLf + u"上書きしますか？"_s,
+             PromptIcon::Question, PromptButtons::YesNoCancel, PromptAnswer::No});
+        if (answer == PromptAnswer::Yes)
+            return chosen;
+        if (answer != PromptAnswer::No)
+            return std::nullopt;
+    }
+}
+
+QString itemNumberText(int number) {
+    return u"問題No."_s + QString::number(number);
+}
+
+// A control character (a carriage return pasted into a field) would not show in the box.
+QString visibleCharacter(const QString& character) {
+    if (character.size() == 1 && character.front().category() == QChar::Other_Control)
+        return u"U+%1"_s.arg(character.front().unicode(), 4, 16, QChar(u'0')).toUpper();
+    return character;
+}
+
+// Writes the group; on failure tells the user why and returns false. The writer changes
+// nothing on disk unless the whole new file is in place.
+bool writeGroup(Form1& window, const QString& path) {
+    const GroupWriteOutcome outcome = writeGroupFile(window.items(), path);
+    Prompter& prompter = window.services().prompter;
+    switch (outcome.status) {
+    case GroupWriteStatus::Written:
+        return true;
+    case GroupWriteStatus::Unencodable:
+        prompter.warn(u"Shift_JISで保存できない文字が含まれています。"_s + CrLf +
+                      itemNumberText(outcome.itemNumber) + u"："_s +
+                      visibleCharacter(outcome.character));
+        return false;
+    case GroupWriteStatus::EmptyField:
+        prompter.warn((outcome.column == Column::Answer ? u"解答"_s : u"問題"_s) +
+                      u"が空の項目があるため保存できません。"_s + CrLf +
+                      itemNumberText(outcome.itemNumber));
+        return false;
+    case GroupWriteStatus::IoError:
+        prompter.critical(u"保存できませんでした。"_s + CrLf + path + CrLf + outcome.reason);
+        return false;
+    }
+    return false;
+}
+
+bool refuseEmptyGroup(Form1& window) {
+    if (!window.items().isEmpty())
+        return false;
+    window.setStatusText(u"項目がありません。"_s);
+    focusMainControl(window, u"tuika"_s);
+    return true;
+}
+
+void readGroup(Form1& window, const QString& path, bool appending) {
+    // The reader's own refusals come before it begins, and so before its progress text.
+    if (hasGroupFileName(path) && groupFileExists(path))
+        window.setStatusText(appending ? u"ファイルを読み込んでいます..."_s
+                                       : u"ファイルを開いています..."_s);
+    const GroupReadOutcome outcome =
+        appending ? appendGroupFile(window.items(), path) : openGroupFile(window.items(), path);
+    reportGroupRead(window, path, outcome, appending);
+}
+
+} // namespace
+
+void newGroup(Form1& window) {
+    window.setStatusText({});
+    if (!window.items().isEmpty() &&
+        !confirmUnlessSkipped(
+            window, u"グループを新規作成します。現在のグループの編集内容を破棄しますか？"_s))
+        return;
+    window.items().clear();
+    window.clearItemView();
+    window.setStatusText(u"編集内容を初期化しました。"_s);
+    window.setCurrentPath({});
+}
+
+void openGroup(Form1& window) {
+    window.setStatusText({});
+    if (!window.items().isEmpty() &&
+        !confirmUnlessSkipped(
+            window, u"既存のグループを開きます。現在のグループの編集内容を破棄しますか？"_s))
+        return;
+    const std::optional<QString> path = chooseFile(window, u"グループを開く"_s, false);
+    if (!path)
+        return;
+    readGroup(window, *path, false);
+    // Only the reader's boxes remain: the status bar is left empty after opening.
+    window.setStatusText({});
+}
+
+void appendGroup(Form1& window) {
+    window.setStatusText({});
+    if (!window.items().isEmpty() &&
+        !confirmUnlessSkipped(
+            window, u"現在のグループの末尾に既存のグループを追加します。実行しますか？"_s))
+        return;
+    const std::optional<QString> path = chooseFile(window, u"グループを追加する"_s, false);
+    if (!path)
+        return;
+    readGroup(window, *path, true);
+}
+
+void saveGroupAs(Form1& window) {
+    if (refuseEmptyGroup(window))
+        return;
+    window.setStatusText({});
+    const std::optional<QString> path = chooseSaveName(window);
+    if (!path || !writeGroup(window, *path))
+        return;
+    window.setCurrentPath(*path);
+    window.setStatusText(u"保存しました。"_s);
+}
+
+void overwriteSave(Form1& window) {
+    window.setStatusText({});
+    if (refuseEmptyGroup(window))
+        return;
+    Prompter& prompter = window.services().prompter;
+    const QString current = window.currentPath();
+    if (!current.isEmpty() && groupFileExists(current)) {
+        if (!confirmUnlessSkipped(window, u"編集中のグループを上書き保存します。実行しますか？"_s))
+            return;
+    } else {
+        const bool goOn =
+            current.isEmpty()
+                ? prompter.confirm(u"現在、新規グループを編集中です。新しく保存しますか？"_s)
+                : prompter.ask({u"編集中のファイルが存在しません。"_s + CrLf + current + CrLf +
+                                    u"新しく保存しますか？"_s,
+                                PromptIcon::Critical, PromptButtons::YesNo, PromptAnswer::Yes}) ==
+                      PromptAnswer::Yes;
+        if (!goOn)
+            return;
+        const std::optional<QString> path = chooseSaveName(window);
+        if (!path)
+            return;
+        window.setCurrentPath(*path);
+    }
+    window.setStatusText(u"保存中..."_s);
+    if (writeGroup(window, window.currentPath()))
+        window.setStatusText(u"保存しました。"_s);
+}
+
 } // namespace tavrik

@@ -22,6 +22,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <cmath>
 
@@ -52,9 +53,13 @@ QString trimSpaces(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-QColor toQColor(ColorValue v) { return QColor(redOf(v), greenOf(v), blueOf(v)); }
+QColor toQColor(ColorValue v) {
+    return QColor(redOf(v), greenOf(v), blueOf(v));
+}
 
-bool isEnter(const QKeyEvent& e) { return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter; }
+bool isEnter(const QKeyEvent& e) {
+    return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
+}
 
 // A key that types a character into a field (what the fields' key rules see): not
 // navigation, not Delete, not a menu or access key.
@@ -83,10 +88,19 @@ void growLabelLeftwards(QLabel* label, int minHeight) {
     label->setGeometry(r.right() + 1 - width, r.top(), width, height);
 }
 
+// The width a button needs to show its caption unclipped.
+int captionWidth(const QPushButton& button) {
+    QString caption = button.text();
+    caption.remove(u'&');
+    return button.fontMetrics().horizontalAdvance(caption) +
+           2 * button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) + 4;
+}
+
 } // namespace
 
 Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
-    : QMainWindow(parent), services_(services), options_(options), ui_(std::make_unique<Ui::Form1>()) {
+    : QMainWindow(parent), services_(services), options_(options),
+      ui_(std::make_unique<Ui::Form1>()) {
     ui_->setupUi(this);
     // A fixed border without a maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -159,18 +173,19 @@ void Form1::layOut() {
     }
     for (QLabel* caption : {ui_->koumoku4, ui_->koumoku5, ui_->koumoku6, ui_->koumoku7})
         growLabelLeftwards(caption, 0);
+    // The style's preferred button width has a large minimum; only the caption counts.
     for (QPushButton* button : findChildren<QPushButton*>()) {
-        const QSize hint = button->sizeHint();
-        if (hint.width() > button->width())
-            button->resize(hint.width(), button->height());
+        const int needed = captionWidth(*button);
+        if (needed > button->width())
+            button->resize(needed, button->height());
     }
 
     // Window height: the status bar sits just under the record frame.
     const QRect frame = ui_->Frame1->geometry();
     const int clientHeight = frame.bottom() + 1 + gapBelowFrame;
     ui_->centralwidget->setFixedSize(clientWidth, clientHeight);
-    const int height = menuBar()->sizeHint().height() + clientHeight +
-                       ui_->StatusBar1->sizeHint().height();
+    const int height =
+        menuBar()->sizeHint().height() + clientHeight + ui_->StatusBar1->sizeHint().height();
     setFixedSize(clientWidth, height);
     placeLabel1();
 }
@@ -205,7 +220,9 @@ void Form1::connectCommands() {
     connect(ui_->kuria, &QPushButton::clicked, this, [this] { clearSelectedRecord(*this); });
 }
 
-QListView* Form1::list() const { return ui_->List1; }
+QListView* Form1::list() const {
+    return ui_->List1;
+}
 
 int Form1::selectedRow() const {
     const QModelIndexList rows = ui_->List1->selectionModel()->selectedRows();
@@ -264,9 +281,13 @@ void Form1::clearItemView() {
     placeLabel1();
 }
 
-QString Form1::statusText() const { return statusPanel_->text(); }
+QString Form1::statusText() const {
+    return statusPanel_->text();
+}
 
-void Form1::setStatusText(const QString& text) { statusPanel_->setText(text); }
+void Form1::setStatusText(const QString& text) {
+    statusPanel_->setText(text);
+}
 
 void Form1::applyColorScheme() {
     const auto [customBack, customFore] = services_.settings.loadCustomColors();
@@ -281,7 +302,9 @@ void Form1::applySchemeToList() {
     ui_->List1->setPalette(p);
 }
 
-void Form1::updateDrillCaption() { ui_->skaisi->setText(drillMenuCaption(options_.values().mode)); }
+void Form1::updateDrillCaption() {
+    ui_->skaisi->setText(drillMenuCaption(options_.values().mode));
+}
 
 void Form1::previousClicked() {
     if (items_.isEmpty()) {
@@ -403,8 +426,12 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         return false;
     switch (event->type()) {
     case QEvent::FocusIn: {
-        // Typing replaces the whole text. A mouse press deselects after focusing,
-        // so select again once it has been handled.
+        // Typing replaces the whole text. Focus coming back from a context menu (a
+        // paste) or from another window is no move into the field.
+        const Qt::FocusReason reason = static_cast<QFocusEvent&>(*event).reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+            return false;
+        // A mouse press deselects after focusing, so select again once it is handled.
         field->selectAll();
         QTimer::singleShot(0, field, [field] {
             if (field->hasFocus())
@@ -448,7 +475,7 @@ QPoint Form1::centredPosition() const {
 
 double Form1::toTwips(int pixels, bool vertical) const {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const double dpi = !screen ? 96.0
+    const double dpi = !screen    ? 96.0
                        : vertical ? screen->logicalDotsPerInchY()
                                   : screen->logicalDotsPerInchX();
     return pixels * twipsPerInch / dpi;
@@ -485,15 +512,19 @@ void Form1::startUp() {
         label->adjustSize();
     }
     const QDateTime now = services_.clock.now();
-    setStatusText(QString::number(now.date().month()) + u"月"_s + QString::number(now.date().day()) +
-                  u"日"_s + QString::number(now.time().hour()) + u"時"_s +
-                  QString::number(now.time().minute()) + u"分"_s);
+    setStatusText(QString::number(now.date().month()) + u"月"_s +
+                  QString::number(now.date().day()) + u"日"_s + QString::number(now.time().hour()) +
+                  u"時"_s + QString::number(now.time().minute()) + u"分"_s);
     restorePosition();
 
     options_.setValues(services_.settings.loadOptions());
     applyColorScheme();
     applySchemeToList();
     updateDrillCaption();
+
+    const QString jopen = options_.values().jopen;
+    if (!jopen.isEmpty())
+        reportGroupRead(*this, jopen, openGroupFile(items_, jopen), false);
 }
 
 void Form1::storeOrRemoveOptions() {

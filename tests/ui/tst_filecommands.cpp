@@ -1,0 +1,636 @@
+// The file menu's commands, driven through the fakes: prompts, dialogs, bytes on disk.
+
+#include "model/Options.h"
+#include "storage/SettingsStore.h"
+#include "support/Fakes.h"
+#include "ui/FileCommands.h"
+#include "ui/Form1.h"
+#include "ui/Services.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace tavrik;
+
+Q_DECLARE_METATYPE(tavrik::PromptAnswer)
+Q_DECLARE_METATYPE(tavrik::Prompt)
+
+namespace tavrik {
+// Readable failures for prompt lists.
+char* toString(const std::vector<Prompt>& prompts) {
+    QStringList lines;
+    for (const Prompt& p : prompts)
+        lines.append(u"[%1 icon %2 buttons %3 default %4]"_s.arg(p.text)
+                         .arg(int(p.icon))
+                         .arg(int(p.buttons))
+                         .arg(int(p.defaultButton)));
+    return qstrdup(lines.join(u", "_s).toUtf8().constData());
+}
+char* toString(const Prompt& prompt) {
+    return toString(std::vector<Prompt>{prompt});
+}
+} // namespace tavrik
+
+namespace {
+
+const QString Filter = u"テキストファイル(*.txt)|*.txt"_s;
+const QString CrLf = u"\r\n"_s;
+
+QString fixture(const QString& name) {
+    return QStringLiteral(TAVRIK_FIXTURES) + u"/files/"_s + name;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+Prompt question(const QString& text) {
+    return {text, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::Yes};
+}
+
+Prompt overwriteQuestion(const QString& path) {
+    return {u"既に存在する名前です。"_s + CrLf + path + CrLf + u"上書きしますか？"_s,
+            PromptIcon::Question, PromptButtons::YesNoCancel, PromptAnswer::No};
+}
+
+// The save dialog, shown once.
+std::vector<FileRequest> saveDialog(const QString& startName) {
+    return {{u"グループを保存"_s, Filter, startName}};
+}
+
+// A main window on fakes, with a scratch directory for group files.
+struct Editor {
+    test::FakePrompter prompter;
+    test::FakeFileChooser files;
+    test::FakeColorChooser colors;
+    test::FakeClock clock;
+    test::FakeRandomSource random;
+    SettingsStore settings;
+    Services services{prompter, files, colors, clock, random, settings};
+    OptionsModel options;
+    Form1 window{services, options};
+    QTemporaryDir dir;
+
+    Editor() {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+
+    void setKndr(bool on) {
+        Options values = options.values();
+        values.kndr = on;
+        options.setValues(values);
+    }
+    void addItem(const QString& question, const QString& answer) {
+        window.items().append(Item::withEmptyRecord(question, answer, {}, u"0"_s));
+    }
+    // A copy of a fixture in the scratch directory, free to be overwritten.
+    QString copyOf(const QString& name, const QString& as = {}) {
+        const QString target = path(as.isEmpty() ? name : as);
+        QFile::copy(fixture(name), target);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        return target;
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QStringList questions() {
+        QStringList list;
+        for (const Item& item : window.items().items())
+            list.append(item.question);
+        return list;
+    }
+    QString field(const QString& name) { return window.findChild<QLineEdit*>(name)->text(); }
+    QString focusName() const {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
+    }
+};
+
+} // namespace
+
+class TestFileCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void discardQuestion_data();
+    void discardQuestion();
+    void openReplacesGroupAndSelectsFirstRow();
+    void openRefusalKeepsGroup_data();
+    void openRefusalKeepsGroup();
+    void openEmptyGroupEmptiesView();
+    void appendAddsAfterExistingItems();
+    void appendEmptyGroupKeepsTable();
+
+    void saveRefusesEmptyGroup_data();
+    void saveRefusesEmptyGroup();
+    void saveAsWritesChosenNameAsTyped();
+    void saveAsExistingName_data();
+    void saveAsExistingName();
+    void overwriteExistingFile_data();
+    void overwriteExistingFile();
+    void overwriteMissingFile_data();
+    void overwriteMissingFile();
+    void overwriteNewGroupAsksEvenWithKndr();
+    void failedWriteKeepsOldFile_data();
+    void failedWriteKeepsOldFile();
+    void refusedSaveWritesNothing_data();
+    void refusedSaveWritesNothing();
+
+private:
+    QTemporaryDir config_;
+};
+
+void TestFileCommands::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+}
+
+using Command = void (*)(Form1&);
+
+void TestFileCommands::discardQuestion_data() {
+    QTest::addColumn<int>("command"); // 0 new, 1 open, 2 append
+    QTest::addColumn<bool>("hasItems");
+    QTest::addColumn<bool>("kndr");
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::addColumn<bool>("goesOn");
+
+    const auto both = [](const char* name, int command) {
+        const QByteArray n(name);
+        QTest::newRow(n + " empty table asks nothing")
+            << command << false << false << PromptAnswer::Ok << true;
+        QTest::newRow(n + " yes") << command << true << false << PromptAnswer::Yes << true;
+        QTest::newRow(n + " no") << command << true << false << PromptAnswer::No << false;
+        QTest::newRow(n + " kndr skips") << command << true << true << PromptAnswer::Ok << true;
+    };
+    both("new", 0);
+    both("open", 1);
+    both("append", 2);
+}
+
+// The question before discarding or adding to a group; open and append then cancel their
+// dialog, which must leave the group as it was.
+void TestFileCommands::discardQuestion() {
+    QFETCH(int, command);
+    QFETCH(bool, hasItems);
+    QFETCH(bool, kndr);
+    QFETCH(PromptAnswer, answer);
+    QFETCH(bool, goesOn);
+
+    static const Command commands[] = {newGroup, openGroup, appendGroup};
+    static const QString texts[] = {
+        u"グループを新規作成します。現在のグループの編集内容を破棄しますか？"_s,
+        u"既存のグループを開きます。現在のグループの編集内容を破棄しますか？"_s,
+        u"現在のグループの末尾に既存のグループを追加します。実行しますか？"_s};
+    static const QString titles[] = {{}, u"グループを開く"_s, u"グループを追加する"_s};
+
+    Editor e;
+    e.setKndr(kndr);
+    if (hasItems) {
+        e.addItem(u"q1"_s, u"a1"_s);
+        e.window.selectRow(0);
+    }
+    e.window.setCurrentPath(u"/groups/old.txt"_s);
+    e.window.setLastChosenName(u"/groups/last.txt"_s);
+    e.window.setStatusText(u"前の表示"_s);
+    const bool asks = hasItems && !kndr;
+    if (asks)
+        e.prompter.answer(answer);
+    if (goesOn && command != 0)
+        e.files.answer(std::nullopt);
+
+    commands[command](e.window);
+
+    if (asks)
+        QCOMPARE(e.prompter.asked, std::vector<Prompt>{question(texts[command])});
+    else
+        QVERIFY(e.prompter.asked.empty());
+    QVERIFY(e.prompter.unexpected.isEmpty());
+    QCOMPARE(e.files.unexpected, 0);
+
+    if (command == 0) {
+        QCOMPARE(e.window.items().count(), goesOn ? 0 : int(hasItems));
+        QCOMPARE(e.window.currentPath(), goesOn ? QString() : u"/groups/old.txt"_s);
+        QCOMPARE(e.window.statusText(), goesOn ? u"編集内容を初期化しました。"_s : QString());
+        if (goesOn) {
+            QCOMPARE(e.field(u"mondai"_s), QString());
+            QCOMPARE(e.window.findChild<QLabel*>(u"Label1"_s)->text(), u"EMPTY"_s);
+        }
+        return;
+    }
+    const std::vector<FileRequest> expected =
+        goesOn ? std::vector<FileRequest>{{titles[command], Filter, u"/groups/last.txt"_s}}
+               : std::vector<FileRequest>{};
+    QCOMPARE(e.files.opened, expected);
+    QCOMPARE(e.window.items().count(), int(hasItems));
+    QCOMPARE(e.window.currentPath(), u"/groups/old.txt"_s);
+    QCOMPARE(e.window.lastChosenName(), u"/groups/last.txt"_s);
+    QCOMPARE(e.window.statusText(), QString());
+}
+
+void TestFileCommands::openReplacesGroupAndSelectsFirstRow() {
+    Editor e;
+    e.setKndr(true);
+    e.addItem(u"old"_s, u"item"_s);
+    e.window.setCurrentPath(u"/groups/old.txt"_s);
+    const QString path = e.copyOf(u"two_items.txt"_s);
+    e.files.answer(path);
+
+    openGroup(e.window);
+
+    QCOMPARE(e.files.opened.front().startName, QString()); // nothing chosen before
+    QCOMPARE(e.questions(), QStringList({u"りんご"_s, u"dog"_s}));
+    QCOMPARE(e.window.items().at(0).correctRate, u"75"_s);
+    QCOMPARE(e.window.selectedRow(), 0);
+    QCOMPARE(e.field(u"mondai"_s), u"りんご"_s);
+    QCOMPARE(e.field(u"bikou"_s), u"果物"_s);
+    QCOMPARE(e.window.currentPath(), path);
+    QCOMPARE(e.window.lastChosenName(), path);
+    QCOMPARE(e.window.statusText(), QString());
+    QVERIFY(e.prompter.asked.empty());
+}
+
+void TestFileCommands::openRefusalKeepsGroup_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Prompt>("box");
+    const Prompt notTxt{u"ファイルはテキスト形式に限ります。"_s, PromptIcon::Information,
+                        PromptButtons::Ok, PromptAnswer::Ok};
+    const Prompt missing{u"指定されたファイルが存在しません。"_s, PromptIcon::Critical,
+                         PromptButtons::Ok, PromptAnswer::Ok};
+    QTest::newRow("other extension") << u"group.text"_s << notTxt;
+    QTest::newRow("missing file") << u"missing.txt"_s << missing;
+    QTest::newRow("directory") << u"folder.txt"_s << missing;
+}
+
+void TestFileCommands::openRefusalKeepsGroup() {
+    QFETCH(QString, name);
+    QFETCH(Prompt, box);
+    Editor e;
+    e.setKndr(true);
+    e.copyOf(u"two_items.txt"_s, u"group.text"_s);
+    QDir(e.dir.path()).mkdir(u"folder.txt"_s);
+    e.addItem(u"kept"_s, u"item"_s);
+    e.window.selectRow(0);
+    e.window.setCurrentPath(u"/groups/old.txt"_s);
+    e.files.answer(e.path(name));
+    e.prompter.answer(PromptAnswer::Ok);
+
+    openGroup(e.window);
+
+    QCOMPARE(e.prompter.asked, std::vector<Prompt>{box});
+    QCOMPARE(e.questions(), QStringList{u"kept"_s});
+    QCOMPARE(e.window.selectedRow(), 0);
+    QCOMPARE(e.window.currentPath(), u"/groups/old.txt"_s);
+    QCOMPARE(e.window.statusText(), QString());
+}
+
+void TestFileCommands::openEmptyGroupEmptiesView() {
+    Editor e;
+    e.setKndr(true);
+    e.addItem(u"old"_s, u"item"_s);
+    e.window.selectRow(0);
+    const QString path = e.copyOf(u"no_items.txt"_s);
+    e.files.answer(path);
+
+    openGroup(e.window);
+
+    QVERIFY(e.window.items().isEmpty());
+    QCOMPARE(e.window.currentPath(), path);
+    QCOMPARE(e.window.statusText(), QString());
+    QCOMPARE(e.field(u"mondai"_s), QString());
+    QCOMPARE(e.window.findChild<QLabel*>(u"Label1"_s)->text(), u"EMPTY"_s);
+}
+
+// Appending the same file twice holds each item twice; row 0 is shown again, discarding
+// an unapplied edit, and the file being edited stays the one to save to.
+void TestFileCommands::appendAddsAfterExistingItems() {
+    Editor e;
+    e.window.setCurrentPath(u"/groups/edited.txt"_s);
+    const QString path = e.copyOf(u"two_items.txt"_s);
+    e.files.answer(path);
+    appendGroup(e.window);
+    QVERIFY(e.prompter.asked.empty());
+    QCOMPARE(e.window.statusText(), u"既存のグループを追加しました。"_s);
+
+    e.window.findChild<QLineEdit*>(u"mondai"_s)->setText(u"unapplied"_s);
+    e.files.answer(path);
+    e.prompter.answer(PromptAnswer::Yes);
+    appendGroup(e.window);
+
+    QCOMPARE(e.files.opened.back().startName, path);
+    QCOMPARE(e.questions(), QStringList({u"りんご"_s, u"dog"_s, u"りんご"_s, u"dog"_s}));
+    QCOMPARE(e.window.selectedRow(), 0);
+    QCOMPARE(e.field(u"mondai"_s), u"りんご"_s);
+    QCOMPARE(e.window.currentPath(), u"/groups/edited.txt"_s);
+    QCOMPARE(e.window.statusText(), u"既存のグループを追加しました。"_s);
+}
+
+void TestFileCommands::appendEmptyGroupKeepsTable() {
+    Editor e;
+    e.setKndr(true);
+    e.addItem(u"kept"_s, u"item"_s);
+    e.files.answer(e.copyOf(u"no_items.txt"_s));
+
+    appendGroup(e.window);
+
+    QCOMPARE(e.questions(), QStringList{u"kept"_s});
+    QCOMPARE(e.window.currentPath(), QString());
+    QCOMPARE(e.window.statusText(), u"指定されたグループは空でした。"_s);
+}
+
+void TestFileCommands::saveRefusesEmptyGroup_data() {
+    QTest::addColumn<bool>("overwrite");
+    QTest::newRow("save as") << false;
+    QTest::newRow("overwrite-save") << true;
+}
+
+void TestFileCommands::saveRefusesEmptyGroup() {
+    QFETCH(bool, overwrite);
+    Editor e;
+    e.window.setCurrentPath(e.copyOf(u"two_items.txt"_s));
+    (overwrite ? overwriteSave : saveGroupAs)(e.window);
+
+    QCOMPARE(e.window.statusText(), u"項目がありません。"_s);
+    QCOMPARE(e.focusName(), u"tuika"_s);
+    QVERIFY(e.prompter.asked.empty());
+    QVERIFY(e.files.saved.empty());
+    QCOMPARE(bytesOf(e.window.currentPath()), bytesOf(fixture(u"two_items.txt"_s)));
+}
+
+// The name is used as chosen, without an extension, and the bytes are exactly those of the
+// file that was opened.
+void TestFileCommands::saveAsWritesChosenNameAsTyped() {
+    Editor e;
+    const QString opened = e.copyOf(u"two_items.txt"_s);
+    e.files.answer(opened);
+    openGroup(e.window);
+    const QString target = e.path(u"copy"_s);
+    e.files.answer(target);
+
+    saveGroupAs(e.window);
+
+    QCOMPARE(e.files.saved, saveDialog(opened));
+    QCOMPARE(bytesOf(target), bytesOf(fixture(u"two_items.txt"_s)));
+    QCOMPARE(e.window.currentPath(), target);
+    QCOMPARE(e.window.lastChosenName(), target);
+    QCOMPARE(e.window.statusText(), u"保存しました。"_s);
+    QVERIFY(e.prompter.asked.empty());
+}
+
+void TestFileCommands::saveAsExistingName_data() {
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::newRow("yes overwrites") << PromptAnswer::Yes;
+    QTest::newRow("no shows the dialog again") << PromptAnswer::No;
+    QTest::newRow("cancel ends") << PromptAnswer::Cancel;
+}
+
+// The name loop asks about an existing name even with kndr; No offers the dialog again,
+// starting from the name just chosen.
+void TestFileCommands::saveAsExistingName() {
+    QFETCH(PromptAnswer, answer);
+    Editor e;
+    e.setKndr(true);
+    e.files.answer(e.copyOf(u"one_item.txt"_s));
+    openGroup(e.window);
+    e.window.setCurrentPath(u"/groups/edited.txt"_s);
+    const QString existing = e.copyOf(u"two_items.txt"_s);
+    const QString other = e.path(u"other.txt"_s);
+    e.files.answer(existing);
+    e.prompter.answer(answer);
+    if (answer == PromptAnswer::No)
+        e.files.answer(other);
+
+    saveGroupAs(e.window);
+
+    QCOMPARE(e.prompter.asked, std::vector<Prompt>{overwriteQuestion(existing)});
+    QCOMPARE(e.files.unexpected, 0);
+    const QByteArray group = bytesOf(fixture(u"one_item.txt"_s));
+    const QByteArray old = bytesOf(fixture(u"two_items.txt"_s));
+    if (answer == PromptAnswer::Yes) {
+        QCOMPARE(bytesOf(existing), group);
+        QCOMPARE(e.window.currentPath(), existing);
+    } else if (answer == PromptAnswer::No) {
+        QCOMPARE(e.files.saved.size(), size_t(2));
+        QCOMPARE(e.files.saved.back().startName, existing);
+        QCOMPARE(bytesOf(existing), old);
+        QCOMPARE(bytesOf(other), group);
+        QCOMPARE(e.window.currentPath(), other);
+    } else {
+        QCOMPARE(bytesOf(existing), old);
+        QCOMPARE(e.window.currentPath(), u"/groups/edited.txt"_s);
+        QCOMPARE(e.window.statusText(), QString());
+        return;
+    }
+    QCOMPARE(e.window.statusText(), u"保存しました。"_s);
+}
+
+void TestFileCommands::overwriteExistingFile_data() {
+    QTest::addColumn<bool>("kndr");
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::newRow("yes") << false << PromptAnswer::Yes;
+    QTest::newRow("no") << false << PromptAnswer::No;
+    QTest::newRow("kndr skips") << true << PromptAnswer::Ok;
+}
+
+// The file being edited is overwritten in place, without a dialog.
+void TestFileCommands::overwriteExistingFile() {
+    QFETCH(bool, kndr);
+    QFETCH(PromptAnswer, answer);
+    Editor e;
+    e.setKndr(kndr);
+    const QString path = e.copyOf(u"two_items.txt"_s);
+    e.files.answer(path);
+    openGroup(e.window);
+    e.window.items().remove(1);
+    if (!kndr)
+        e.prompter.answer(answer);
+
+    overwriteSave(e.window);
+
+    const std::vector<Prompt> asked =
+        kndr ? std::vector<Prompt>{}
+             : std::vector<Prompt>{
+                   question(u"編集中のグループを上書き保存します。実行しますか？"_s)};
+    QCOMPARE(e.prompter.asked, asked);
+    QCOMPARE(e.files.saved.size(), size_t(0));
+    const bool written = answer != PromptAnswer::No;
+    QCOMPARE(bytesOf(path), bytesOf(fixture(written ? u"one_item.txt"_s : u"two_items.txt"_s)));
+    QCOMPARE(e.window.currentPath(), path);
+    QCOMPARE(e.window.statusText(), written ? u"保存しました。"_s : QString());
+}
+
+void TestFileCommands::overwriteMissingFile_data() {
+    QTest::addColumn<PromptAnswer>("answer");
+    QTest::newRow("yes leads to the dialog") << PromptAnswer::Yes;
+    QTest::newRow("no ends") << PromptAnswer::No;
+}
+
+// The file being edited was deleted outside the program: asked even with kndr.
+void TestFileCommands::overwriteMissingFile() {
+    QFETCH(PromptAnswer, answer);
+    Editor e;
+    e.setKndr(true);
+    const QString path = e.copyOf(u"one_item.txt"_s);
+    e.files.answer(path);
+    openGroup(e.window);
+    QFile::remove(path);
+    const QString chosen = e.path(u"again.txt"_s);
+    e.prompter.answer(answer);
+    if (answer == PromptAnswer::Yes)
+        e.files.answer(chosen);
+
+    overwriteSave(e.window);
+
+    const Prompt box{u"編集中のファイルが存在しません。"_s + CrLf + path + CrLf +
+                         u"新しく保存しますか？"_s,
+                     PromptIcon::Critical, PromptButtons::YesNo, PromptAnswer::Yes};
+    QCOMPARE(e.prompter.asked, std::vector<Prompt>{box});
+    if (answer == PromptAnswer::Yes) {
+        QCOMPARE(e.files.saved.size(), size_t(1));
+        QCOMPARE(bytesOf(chosen), bytesOf(fixture(u"one_item.txt"_s)));
+        QCOMPARE(e.window.currentPath(), chosen);
+        QCOMPARE(e.window.statusText(), u"保存しました。"_s);
+    } else {
+        QVERIFY(e.files.saved.empty());
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(e.window.currentPath(), path);
+        QCOMPARE(e.window.statusText(), QString());
+    }
+}
+
+// A new group: asked even with kndr, then the name loop with its own question.
+void TestFileCommands::overwriteNewGroupAsksEvenWithKndr() {
+    Editor e;
+    e.setKndr(true);
+    e.files.answer(fixture(u"two_items.txt"_s));
+    appendGroup(e.window);
+    const QString existing = e.copyOf(u"one_item.txt"_s);
+    e.prompter.answer(PromptAnswer::Yes);
+    e.files.answer(existing);
+    e.prompter.answer(PromptAnswer::Yes);
+
+    overwriteSave(e.window);
+
+    QCOMPARE(
+        e.prompter.asked,
+        (std::vector<Prompt>{question(u"現在、新規グループを編集中です。新しく保存しますか？"_s),
+                             overwriteQuestion(existing)}));
+    QCOMPARE(e.files.saved, saveDialog(fixture(u"two_items.txt"_s)));
+    QCOMPARE(bytesOf(existing), bytesOf(fixture(u"two_items.txt"_s)));
+    QCOMPARE(e.window.currentPath(), existing);
+    QCOMPARE(e.window.statusText(), u"保存しました。"_s);
+}
+
+void TestFileCommands::failedWriteKeepsOldFile_data() {
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<bool>("underOldFile"); // else the name is a directory
+    QTest::newRow("save as, parent is a file") << false << true;
+    QTest::newRow("save as, name is a directory") << false << false;
+    QTest::newRow("overwrite-save, parent is a file") << true << true;
+}
+
+// The system refuses the write: the user is told why, nothing on disk changes, and the
+// status text and currentPath are what they were before the write began.
+void TestFileCommands::failedWriteKeepsOldFile() {
+    QFETCH(bool, overwrite);
+    QFETCH(bool, underOldFile);
+    Editor e;
+    e.setKndr(true);
+    const QString old = e.copyOf(u"two_items.txt"_s);
+    e.files.answer(old);
+    openGroup(e.window);
+    e.window.items().remove(1);
+    if (overwrite)
+        e.window.setCurrentPath({});
+    QDir(e.dir.path()).mkdir(u"folder.txt"_s);
+    const QString target = underOldFile ? old + u"/inside.txt"_s : e.path(u"folder.txt"_s);
+    if (overwrite)
+        e.prompter.answer(PromptAnswer::Yes);
+    e.files.answer(target);
+    e.prompter.answer(PromptAnswer::Ok);
+
+    (overwrite ? overwriteSave : saveGroupAs)(e.window);
+
+    QCOMPARE(e.prompter.asked.size(), size_t(overwrite ? 2 : 1));
+    const Prompt& box = e.prompter.asked.back();
+    QCOMPARE(box.icon, PromptIcon::Critical);
+    QCOMPARE(box.buttons, PromptButtons::Ok);
+    const QString head = u"保存できませんでした。"_s + CrLf + target + CrLf;
+    QVERIFY2(box.text.startsWith(head), qPrintable(box.text));
+    QVERIFY2(box.text.size() > head.size(), "the system's reason is missing");
+    QCOMPARE(bytesOf(old), bytesOf(fixture(u"two_items.txt"_s)));
+    QVERIFY(QFileInfo(e.path(u"folder.txt"_s)).isDir());
+    QCOMPARE(QDir(e.path(u"folder.txt"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+    if (overwrite) {
+        QCOMPARE(e.window.currentPath(), target);
+        QCOMPARE(e.window.statusText(), u"保存中..."_s);
+    } else {
+        QCOMPARE(e.window.currentPath(), old);
+        QCOMPARE(e.window.statusText(), QString());
+    }
+}
+
+void TestFileCommands::refusedSaveWritesNothing_data() {
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("box");
+
+    const QString unencodable = u"Shift_JISで保存できない文字が含まれています。"_s + CrLf;
+    QTest::newRow("save as, character outside Shift_JIS")
+        << false << int(Column::Question) << u"한국어"_s << unencodable + u"問題No.2：한"_s;
+    QTest::newRow("overwrite-save, character outside Shift_JIS")
+        << true << int(Column::Note) << u"x\U0001F600"_s << unencodable + u"問題No.2：\U0001F600"_s;
+    QTest::newRow("carriage return shown by its code")
+        << true << int(Column::Answer) << u"a\rb"_s << unencodable + u"問題No.2：U+000D"_s;
+    QTest::newRow("empty answer") << false << int(Column::Answer) << u""_s
+                                  << u"解答が空の項目があるため保存できません。"_s + CrLf +
+                                         u"問題No.2"_s;
+}
+
+// A group the file could not hold is refused before anything is written.
+void TestFileCommands::refusedSaveWritesNothing() {
+    QFETCH(bool, overwrite);
+    QFETCH(int, column);
+    QFETCH(QString, value);
+    QFETCH(QString, box);
+    Editor e;
+    e.setKndr(true);
+    const QString old = e.copyOf(u"two_items.txt"_s);
+    e.files.answer(old);
+    openGroup(e.window);
+    e.window.items().setText(1, Column(column), value);
+    const QString target = e.path(u"new.txt"_s);
+    if (!overwrite)
+        e.files.answer(target);
+    e.prompter.answer(PromptAnswer::Ok);
+
+    (overwrite ? overwriteSave : saveGroupAs)(e.window);
+
+    const Prompt expected{box, PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok};
+    QCOMPARE(e.prompter.asked, std::vector<Prompt>{expected});
+    QCOMPARE(bytesOf(old), bytesOf(fixture(u"two_items.txt"_s)));
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(e.window.currentPath(), old);
+    QCOMPARE(e.window.statusText(), overwrite ? u"保存中..."_s : QString());
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_filecommands.moc"
