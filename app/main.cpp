@@ -1,6 +1,50 @@
+#include "model/Options.h"
+#include "storage/SettingsStore.h"
+#include "ui/Clock.h"
+#include "ui/ColorChooser.h"
+#include "ui/FileChooser.h"
+#include "ui/Form1.h"
+#include "ui/Prompter.h"
+#include "ui/RandomSource.h"
+#include "ui/Services.h"
+#include "ui/SingleInstance.h"
+#include "ui/TerminationWatcher.h"
+#include "ui/Translations.h"
+
 #include <QApplication>
+#include <QSessionManager>
+#include <random>
+
+using namespace tavrik;
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    return 0;
+    installJapaneseTranslations(app);
+
+    MessageBoxPrompter prompter;
+    // Before anything touches the settings: a refused start reads and writes none.
+    SingleInstance instance;
+    if (!instance.acquireOrRefuse(prompter))
+        return 1;
+
+    TerminationWatcher termination;
+    DialogFileChooser files;
+    DialogColorChooser colors;
+    SystemClock clock;
+    SeededRandomSource random(std::random_device{}());
+    SettingsStore settings;
+    Services services{prompter, files, colors, clock, random, settings};
+    OptionsModel options;
+
+    Form1 window(services, options);
+    // The system ending the program (SIGTERM) or the desktop session ending is the
+    // system's close: no question, options stored.
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window,
+                     &Form1::closeForSystem);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.closeForSystem(); });
+
+    window.startUp();
+    window.show();
+    return app.exec();
 }

@@ -18,6 +18,9 @@ std::optional<QString> storedText(const QSettings& s, const QString& key) {
     const QVariant v = s.value(key);
     if (!v.isValid())
         return std::nullopt;
+    // A hand-written value with a bare comma reads as a list; keep the text as written.
+    if (v.metaType().id() == QMetaType::QStringList)
+        return v.toStringList().join(u',');
     return v.toString();
 }
 

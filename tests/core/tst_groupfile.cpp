@@ -104,6 +104,7 @@ private slots:
     void refusesUnwritableItem();
     void failedWriteKeepsOldFile();
     void writeIntoMissingDirectory();
+    void writesThroughALink();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -532,6 +533,23 @@ void TestGroupFile::writeIntoMissingDirectory() {
         QVERIFY(!o.reason.isEmpty());
     }
     QCOMPARE(readAll(plain), QByteArray("x"));
+}
+
+// Saving a group reached through a symbolic link replaces the target's contents and keeps
+// both the link and the target's permissions.
+void TestGroupFile::writesThroughALink() {
+    const QString target = fixture(QByteArray("old"), u"target.txt"_s);
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QFileDevice::Permissions permissions = QFileInfo(target).permissions();
+    const QString link = path(u"link.txt"_s);
+    QVERIFY(QFile::link(target, link));
+    ItemTable table;
+    table.append(makeItem(u"q"_s, u"a"_s));
+    QCOMPARE(writeGroupFile(table, link).status, GroupWriteStatus::Written);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readAll(target),
+             fileBytes(header() + record(u"q"_s, u"a"_s, u""_s, u"0"_s, u"0,0,0"_s)));
+    QCOMPARE(QFileInfo(target).permissions(), permissions);
 }
 
 QTEST_GUILESS_MAIN(TestGroupFile)

@@ -1,0 +1,199 @@
+// The program's frame around the main window: one instance at a time, and SIGTERM
+// turned into an event. Locks are held by child copies of this executable
+// ("--hold-lock PATH"), so that a crash can be a real one.
+#include "support/Fakes.h"
+#include "ui/SingleInstance.h"
+#include "ui/TerminationWatcher.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace tavrik;
+
+namespace {
+
+// Child mode: takes the lock, says "held" or "refused", and keeps the lock until its
+// standard input closes.
+int holdLock(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    SingleInstance instance(QString::fromLocal8Bit(argv[2]));
+    if (!instance.tryAcquire()) {
+        std::cout << "refused" << std::endl;
+        return 3;
+    }
+    std::cout << "held" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
+class LockHolder {
+public:
+    explicit LockHolder(const QString& path) {
+        process_.setProgram(QCoreApplication::applicationFilePath());
+        process_.setArguments({u"--hold-lock"_s, path});
+        process_.start();
+    }
+    ~LockHolder() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    // "held" or "refused" (empty if the child said nothing).
+    QString answer() {
+        while (!process_.canReadLine() && process_.state() != QProcess::NotRunning)
+            process_.waitForReadyRead(5000);
+        return QString::fromLatin1(process_.readLine()).trimmed();
+    }
+    void release() {
+        process_.closeWriteChannel();
+        process_.waitForFinished();
+    }
+    void crash() {
+        process_.kill(); // SIGKILL: nothing cleans up
+        process_.waitForFinished();
+    }
+
+private:
+    QProcess process_;
+};
+
+} // namespace
+
+class AppTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString lockPath() const { return dir_->filePath(u"tavrik.lock"_s); }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+
+    void lockLivesInTheRuntimeDirectory() {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        QVERIFY(!runtime.isEmpty());
+        QCOMPARE(QFileInfo(SingleInstance::defaultLockPath()).absolutePath(),
+                 QFileInfo(runtime).absoluteFilePath());
+    }
+
+    void heldLockRefusesASecondStart() {
+        LockHolder first(lockPath());
+        QCOMPARE(first.answer(), u"held"_s);
+
+        SingleInstance second(lockPath());
+        QVERIFY(!second.tryAcquire());
+        test::FakePrompter prompter;
+        QVERIFY(!second.acquireOrRefuse(prompter));
+        QCOMPARE(prompter.asked.size(), size_t(1));
+        QCOMPARE(prompter.asked[0],
+                 (Prompt{u"起動に失敗しました。Tavrikは既に起動しています。"_s,
+                         PromptIcon::Critical, PromptButtons::Ok, PromptAnswer::Ok}));
+
+        // Once the first ends normally, the next start goes ahead quietly.
+        first.release();
+        QVERIFY(!QFile::exists(lockPath()));
+        test::FakePrompter quiet;
+        QVERIFY(second.acquireOrRefuse(quiet));
+        QVERIFY(quiet.asked.empty());
+    }
+
+    void oldLockOfARunningInstanceStillHolds() {
+        LockHolder first(lockPath());
+        QCOMPARE(first.answer(), u"held"_s);
+        QFile file(lockPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-3),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        QVERIFY(!SingleInstance(lockPath()).tryAcquire());
+    }
+
+    void lockOfACrashedInstanceIsTakenOver() {
+        {
+            LockHolder crashed(lockPath());
+            QCOMPARE(crashed.answer(), u"held"_s);
+            crashed.crash();
+        }
+        QVERIFY(QFile::exists(lockPath())); // left behind
+        SingleInstance next(lockPath());
+        QVERIFY(next.tryAcquire());
+        LockHolder later(lockPath());
+        QCOMPARE(later.answer(), u"refused"_s);
+    }
+
+    void simultaneousStartsLeaveOne() {
+        std::vector<std::unique_ptr<LockHolder>> starts;
+        for (int i = 0; i < 6; ++i)
+            starts.push_back(std::make_unique<LockHolder>(lockPath()));
+        QStringList answers;
+        for (auto& s : starts)
+            answers.append(s->answer());
+        QCOMPARE(answers.count(u"held"_s), 1);
+        QCOMPARE(answers.count(u"refused"_s), 5);
+    }
+
+    void sigtermArrivesInTheEventLoop() {
+        TerminationWatcher watcher;
+        QVERIFY(watcher.isActive());
+        QSignalSpy spy(&watcher, &TerminationWatcher::terminationRequested);
+        QCOMPARE(::raise(SIGTERM), 0);
+        QCOMPARE(spy.count(), 0); // nothing runs inside the handler
+        QVERIFY(spy.wait(5000));
+        QCOMPARE(spy.count(), 1);
+
+        // A burst before the loop runs is one request, and the watcher keeps working.
+        ::raise(SIGTERM);
+        ::raise(SIGTERM);
+        QVERIFY(spy.wait(5000));
+        QTest::qWait(50);
+        QCOMPARE(spy.count(), 2);
+        ::raise(SIGTERM);
+        QVERIFY(spy.wait(5000));
+        QCOMPARE(spy.count(), 3);
+    }
+
+    void watcherRestoresThePreviousHandler() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction before {};
+        QCOMPARE(::sigaction(SIGTERM, &ignore, &before), 0);
+        {
+            TerminationWatcher watcher;
+            QVERIFY(watcher.isActive());
+            TerminationWatcher another; // the signal has one watcher at a time
+            QVERIFY(!another.isActive());
+        }
+        struct sigaction now {};
+        QCOMPARE(::sigaction(SIGTERM, &before, &now), 0);
+        QVERIFY(now.sa_handler == SIG_IGN);
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0)
+        return holdLock(argc, argv);
+    QApplication app(argc, argv);
+    AppTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_app.moc"
