@@ -6,9 +6,11 @@
 #include "ui/TerminationWatcher.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -169,6 +171,53 @@ private slots:
         ::raise(SIGTERM);
         QVERIFY(spy.wait(5000));
         QCOMPARE(spy.count(), 3);
+    }
+
+    // The program itself: SIGTERM is the system's close, with no question even though
+    // kakunin asks for one, and the options are stored.
+    void programEndsOnSigtermAndStoresItsOptions() {
+        const QString program = QCoreApplication::applicationDirPath() + u"/../tavrik"_s;
+        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+        const QString home = dir_->filePath(u"home"_s);
+        const QString runtime = dir_->filePath(u"run"_s);
+        QVERIFY(QDir().mkpath(home + u"/.config"_s) && QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+        const QString conf = home + u"/.config/tavrik.conf"_s;
+        {
+            QFile f(conf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[settei]\nkakunin=1\nmode=2\n");
+        }
+
+        QProcess tavrik;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, home);
+        env.insert(u"XDG_CONFIG_HOME"_s, home + u"/.config"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        tavrik.setProcessEnvironment(env);
+        tavrik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tavrik.start(program, {});
+        QVERIFY(tavrik.waitForStarted());
+
+        // The lock is taken just before the handler goes in; give it a moment after that.
+        QFile lock(runtime + u"/tavrik.lock"_s);
+        QVERIFY(QTest::qWaitFor([&] { return lock.exists() && lock.size() > 0; }, 20000));
+        QTest::qWait(300);
+        QCOMPARE(tavrik.state(), QProcess::Running);
+
+        QCOMPARE(::kill(pid_t(tavrik.processId()), SIGTERM), 0);
+        QVERIFY(tavrik.waitForFinished(20000));
+        QCOMPARE(tavrik.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tavrik.exitCode(), 0);
+        QVERIFY(!lock.exists());
+
+        QSettings stored(conf, QSettings::IniFormat);
+        QCOMPARE(stored.value(u"settei/mode"_s).toString(), u"2"_s);
+        QCOMPARE(stored.value(u"settei/kakunin"_s).toString(), u"1"_s);
+        QVERIFY(stored.contains(u"WinPos/f1left"_s));
+        QVERIFY(stored.contains(u"WinPos/f1top"_s));
     }
 
     void watcherRestoresThePreviousHandler() {
