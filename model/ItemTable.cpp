@@ -8,22 +8,39 @@ namespace tavrik {
 
 QString& Item::field(Column c) {
     switch (c) {
-    case Column::Question: return question;
-    case Column::Answer: return answer;
-    case Column::Note: return note;
-    case Column::Importance: return importance;
-    case Column::TimesAsked: return timesAsked;
-    case Column::TimesCorrect: return timesCorrect;
-    case Column::CorrectRate: return correctRate;
-    case Column::AverageTime: return averageTime;
+    case Column::Question:
+        return question;
+    case Column::Answer:
+        return answer;
+    case Column::Note:
+        return note;
+    case Column::Importance:
+        return importance;
+    case Column::TimesAsked:
+        return timesAsked;
+    case Column::TimesCorrect:
+        return timesCorrect;
+    case Column::CorrectRate:
+        return correctRate;
+    case Column::AverageTime:
+        return averageTime;
     }
     Q_UNREACHABLE();
 }
 
-const QString& Item::field(Column c) const { return const_cast<Item*>(this)->field(c); }
+const QString& Item::field(Column c) const {
+    return const_cast<Item*>(this)->field(c);
+}
 
 Item Item::withEmptyRecord(QString question, QString answer, QString note, QString importance) {
-    Item item{std::move(question), std::move(answer), std::move(note), std::move(importance), {}, {}, {}, {}};
+    Item item{std::move(question),
+              std::move(answer),
+              std::move(note),
+              std::move(importance),
+              {},
+              {},
+              {},
+              {}};
     item.clearRecord();
     return item;
 }
@@ -35,16 +52,22 @@ void Item::clearRecord() {
 ItemTable::ItemTable(QObject* parent) : QAbstractListModel(parent) {}
 
 void ItemTable::setText(int row, Column c, const QString& value) {
+    if (row < 0 || row >= count())
+        return;
     rows_[size_t(row)].field(c) = value;
     emit dataChanged(index(row), index(row));
 }
 
 void ItemTable::setItem(int row, Item item) {
+    if (row < 0 || row >= count())
+        return;
     rows_[size_t(row)] = std::move(item);
     emit dataChanged(index(row), index(row));
 }
 
-bool ItemTable::append(Item item) { return insert(count(), std::move(item)); }
+bool ItemTable::append(Item item) {
+    return insert(count(), std::move(item));
+}
 
 bool ItemTable::insert(int row, Item item) {
     if (isFull() || row < 0 || row > count())
@@ -67,24 +90,30 @@ bool ItemTable::appendAll(std::vector<Item> items) {
     return true;
 }
 
-void ItemTable::replaceAll(std::vector<Item> items) {
+bool ItemTable::replaceAll(std::vector<Item> items) {
+    // Never cut a group short without a word: too many items change nothing.
     if (items.size() > size_t(MaxItems))
-        items.resize(size_t(MaxItems));
+        return false;
     beginResetModel();
     rows_ = std::move(items);
     endResetModel();
+    return true;
 }
 
 void ItemTable::remove(int row) {
+    if (row < 0 || row >= count())
+        return;
     beginRemoveRows({}, row, row);
     rows_.erase(rows_.begin() + row);
     endRemoveRows();
 }
 
 void ItemTable::removeRows(std::vector<int> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::erase_if(rows, [this](int r) { return r < 0 || r >= count(); });
     if (rows.empty())
         return;
-    std::sort(rows.begin(), rows.end());
     // Contiguous runs, removed from the end so the earlier row numbers stay valid.
     std::vector<std::pair<int, int>> runs;
     for (int r : rows) {

@@ -62,11 +62,12 @@ public:
     bool insert(int row, Item item);
     // Adds many at the end in one step; fails whole when they do not fit.
     bool appendAll(std::vector<Item> items);
-    // Replaces every row (a file was opened).
-    void replaceAll(std::vector<Item> items);
+    // Replaces every row (a file was opened); more than MaxItems changes nothing and fails.
+    bool replaceAll(std::vector<Item> items);
 
+    // Rows outside the table are ignored.
     void remove(int row);
-    // Removes the given rows (any order, no repeats) in one step.
+    // Removes the given rows (any order; repeats and rows outside the table are ignored).
     void removeRows(std::vector<int> rows);
     void clear();
 

@@ -1,49 +1,106 @@
 #include "model/ValueRules.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace tavrik {
 
 QString sanitizeField(QStringView text) {
+    auto trimmed = [](QStringView v) {
+        qsizetype begin = 0;
+        qsizetype end = v.size();
+        while (begin < end && v[begin] == u' ')
+            ++begin;
+        while (end > begin && v[end - 1] == u' ')
+            --end;
+        return v.sliced(begin, end - begin);
+    };
+    if (!text.contains(u'\t'))
+        return trimmed(text).toString();
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
         if (c != u'\t')
             out.append(c);
     }
-    qsizetype begin = 0;
-    qsizetype end = out.size();
-    while (begin < end && out.at(begin) == u' ')
-        ++begin;
-    while (end > begin && out.at(end - 1) == u' ')
-        --end;
-    if (begin == 0 && end == out.size())
-        return out;
-    return out.mid(begin, end - begin);
+    const QStringView kept = trimmed(out);
+    return kept.size() == out.size() ? out : kept.toString();
 }
 
 namespace {
 
-// Formats with %.*g and rewrites any exponent form as plain decimal digits.
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Number texts of tenths from -102.4 to 1023.9 (counts, importances, rates, times), made
+// once: a copy shares the text instead of allocating, which matters when a group of 32,767
+// items is read.
+constexpr qint64 TenthsMin = -1024;
+constexpr qint64 TenthsMax = 10239;
+
+QString formatTenths(qint64 t) {
+    const qint64 whole = t / 10;
+    const qint64 fraction = t < 0 ? -(t % 10) : t % 10;
+    QString out = t < 0 && whole == 0 ? u"-0"_s : QString::number(whole);
+    if (fraction != 0) {
+        out += u'.';
+        out += QChar(char16_t(u'0' + fraction));
+    }
+    return out;
+}
+
+QString tenthsText(qint64 t) {
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> v;
+        v.reserve(size_t(TenthsMax - TenthsMin + 1));
+        for (qint64 i = TenthsMin; i <= TenthsMax; ++i)
+            v.push_back(formatTenths(i));
+        return v;
+    }();
+    if (t >= TenthsMin && t <= TenthsMax)
+        return texts[size_t(t - TenthsMin)];
+    return formatTenths(t);
+}
+
+QString wholeText(qint64 x) {
+    if (x >= TenthsMin / 10 && x <= TenthsMax / 10)
+        return tenthsText(x * 10);
+    return QString::number(x);
+}
+
+// The digits as text; the caller's locale plays no part (the program runs under the user's).
 QString plainDecimal(double x, int significantDigits) {
     if (!std::isfinite(x))
         return u"0"_s;
     if (x == 0)
         return u"0"_s; // also folds -0
+    // Whole numbers that the digits hold exactly need no rounding.
+    const double limit = significantDigits >= 15 ? 1e15 : 1e7;
+    if (x == std::trunc(x) && std::fabs(x) < limit)
+        return wholeText(qint64(x));
+
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", significantDigits - 1, x);
+    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific,
+                                         significantDigits - 1);
+    if (ec != std::errc())
+        return u"0"_s;
     // buf: [-]d.ddddde[+-]xx
-    std::string s(buf);
-    bool negative = s[0] == '-';
+    std::string_view s(buf, size_t(ptr - buf));
+    const bool negative = s.front() == '-';
     if (negative)
-        s.erase(0, 1);
-    const auto ePos = s.find('e');
-    int exponent = std::atoi(s.c_str() + ePos + 1);
+        s.remove_prefix(1);
+    const size_t ePos = s.find('e');
+    int exponent = 0;
+    const char* expBegin = s.data() + ePos + 1;
+    if (*expBegin == '+')
+        ++expBegin;
+    std::from_chars(expBegin, s.data() + s.size(), exponent);
     std::string digits;
     for (size_t i = 0; i < ePos; ++i)
         if (s[i] != '.')
@@ -61,43 +118,60 @@ QString plainDecimal(double x, int significantDigits) {
     }
     if (negative)
         out.insert(out.begin(), '-');
-    return QString::fromLatin1(out);
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 } // namespace
 
-QString numberText(double x) { return plainDecimal(x, 15); }
+QString numberText(double x) {
+    return plainDecimal(x, 15);
+}
 
-QString numberTextSingle(float x) { return plainDecimal(double(x), 7); }
+QString numberTextSingle(float x) {
+    return plainDecimal(double(x), 7);
+}
 
 double roundTenthsValue(double x) {
     return x > 0 ? std::floor(x * 10 + 0.5) / 10 : std::trunc(x * 10 - 0.5) / 10;
 }
 
-QString roundTenths(double x) { return numberText(roundTenthsValue(x)); }
+QString roundTenths(double x) {
+    return numberText(roundTenthsValue(x));
+}
 
 double leadingNumber(QStringView text) {
+    // Most values are plain whole numbers: read those directly.
+    if (!text.isEmpty() && text.size() <= 15) {
+        qsizetype k = text[0] == u'-' ? 1 : 0;
+        qint64 value = 0;
+        const qsizetype digitsBegin = k;
+        while (k < text.size() && isDigit(text[k]))
+            value = value * 10 + (text[k++].unicode() - u'0');
+        if (k == text.size() && k > digitsBegin)
+            return digitsBegin == 1 ? -double(value) : double(value);
+    }
     // Whitespace is skipped everywhere, so gather the significant characters first.
     std::string s;
-    s.reserve(size_t(text.size()));
-    auto isSkipped = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; };
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto peek = [&]() -> QChar {
-        while (i < n && isSkipped(text[i]))
+        while (i < n && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\n'))
             ++i;
         return i < n ? text[i] : QChar();
     };
-    auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
 
     QChar c = peek();
+    bool negative = false;
     if (c == u'+' || c == u'-') {
-        s += char(c.unicode());
+        negative = c == u'-';
         ++i;
         c = peek();
     }
     bool anyDigit = false;
+    int wholeDigits = 0; // digits before the point, leading zeros left out
     while (isDigit(c)) {
+        if (wholeDigits > 0 || c != u'0')
+            ++wholeDigits;
         s += char(c.unicode());
         anyDigit = true;
         ++i;
@@ -120,6 +194,7 @@ double leadingNumber(QStringView text) {
     }
     if (!anyDigit)
         return 0;
+    long long exponentValue = 0;
     if (c == u'E' || c == u'e' || c == u'D' || c == u'd') {
         const qsizetype mark = i;
         ++i;
@@ -137,14 +212,28 @@ double leadingNumber(QStringView text) {
             ++i;
             d = peek();
         }
-        if (expDigits)
+        if (expDigits) {
             s += exp;
-        else
+            const char* b = exp.data() + 1;
+            if (*b == '+')
+                ++b;
+            std::from_chars(b, exp.data() + exp.size(), exponentValue);
+        } else {
             i = mark;
+        }
     }
-    double v = std::strtod(s.c_str(), nullptr);
-    if (!std::isfinite(v))
-        return v > 0 ? HUGE_VAL : -HUGE_VAL;
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    (void)ptr;
+    if (ec == std::errc::result_out_of_range) {
+        // Too large becomes infinite (a count then overflows); too small becomes 0.
+        const bool allZero = s.find_first_of("123456789") >= s.find('e');
+        v = !allZero && wholeDigits + exponentValue > 0 ? HUGE_VAL : 0.0;
+    } else if (ec != std::errc()) {
+        v = 0;
+    }
+    if (negative)
+        v = -v;
     return v == 0 ? 0.0 : v;
 }
 
@@ -156,10 +245,77 @@ std::optional<qint16> wholeNumber16(QStringView text) {
     return qint16(r);
 }
 
+bool isNumberText(QStringView text) {
+    // Beyond this length the 15 digits or the range of a double may not hold the text.
+    if (text.isEmpty() || text.size() > 24)
+        return false;
+    qsizetype i = 0;
+    const bool negative = text[0] == u'-';
+    if (negative)
+        ++i;
+    const qsizetype wholeBegin = i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    const qsizetype wholeEnd = i;
+    if (wholeEnd == wholeBegin)
+        return false;
+    if (text[wholeBegin] == u'0' && wholeEnd - wholeBegin > 1)
+        return false; // a leading zero
+    qsizetype fracBegin = i, fracEnd = i;
+    if (i < text.size()) {
+        if (text[i] != u'.')
+            return false;
+        fracBegin = ++i;
+        while (i < text.size() && isDigit(text[i]))
+            ++i;
+        fracEnd = i;
+        if (i != text.size() || fracEnd == fracBegin || text[fracEnd - 1] == u'0')
+            return false; // something after the digits, no digits, or a trailing zero
+    }
+    // Significant digits: from the first non-zero one to the last one.
+    qsizetype first = -1;
+    for (qsizetype k = wholeBegin; k < fracEnd; ++k) {
+        if (text[k] != u'.' && text[k] != u'0') {
+            first = k;
+            break;
+        }
+    }
+    if (first < 0)
+        return !negative && fracEnd == wholeEnd; // only "0" itself
+    qsizetype significant = fracEnd - first;
+    if (first < wholeEnd && fracEnd > wholeEnd)
+        --significant; // the point
+    return significant <= 15;
+}
+
+QString numberTextOf(QStringView text) {
+    if (isNumberText(text)) {
+        // Short texts with at most one decimal come from the shared ones.
+        const qsizetype point = text.indexOf(u'.');
+        if (text.size() <= 7 && (point < 0 || point == text.size() - 2)) {
+            qint64 tenths = 0;
+            for (QChar c : text)
+                if (isDigit(c))
+                    tenths = tenths * 10 + (c.unicode() - u'0');
+            if (point < 0)
+                tenths *= 10;
+            return tenthsText(text[0] == u'-' ? -tenths : tenths);
+        }
+        return text.toString();
+    }
+    return numberText(leadingNumber(text));
+}
+
 QString derivedCorrectRate(int timesAsked, int timesCorrect) {
     if (timesAsked <= 0)
         return u"0"_s;
     const double rate = roundTenthsValue(double(timesCorrect) / double(timesAsked) * 100.0);
+    // Up to six digits the single-precision text is the tenths themselves (FLT_DIG is 6);
+    // this runs for every item read, so spare it the general formatting.
+    const double tenths = std::round(rate * 10);
+    if (std::fabs(tenths) < 1e6) {
+        return tenthsText(qint64(tenths));
+    }
     return numberTextSingle(float(rate));
 }
 

@@ -23,6 +23,11 @@ QString numberTextSingle(float x);
 // sign, digits, ".", digits, exponent (E or D). 0 when there is none.
 double leadingNumber(QStringView text);
 
+// True when the text is already numberText(leadingNumber(text)).
+bool isNumberText(QStringView text);
+// numberText(leadingNumber(text)), without reformatting a text that is already in that form.
+QString numberTextOf(QStringView text);
+
 // leadingNumber rounded half to even; nullopt when outside -32,768..32,767.
 std::optional<qint16> wholeNumber16(QStringView text);
 

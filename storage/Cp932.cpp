@@ -219,13 +219,13 @@ EncodeResult Cp932::encode(QStringView text) {
     bool substitute = false;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = units[i];
-        if (c < 0x80)
+        if (c < 0x80 || table.roundTrips(c))
             continue;
         if (lookAlike(c) != 0) {
             substitute = true;
             continue;
         }
-        if (QChar::isSurrogate(c) || !table.roundTrips(c)) {
+        {
             result.ok = false;
             result.errorIndex = i;
             const bool pair =

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -91,7 +92,7 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
             item.note = sanitizeField(line);
             break;
         case 4:
-            item.importance = numberText(leadingNumber(line));
+            item.importance = numberTextOf(line);
             break;
         case 5: {
             const qsizetype p1 = line.indexOf(u',');
@@ -119,10 +120,10 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::CountOverflow);
                 return p;
             }
-            item.timesAsked = QString::number(*asked);
-            item.timesCorrect = QString::number(*correct);
+            item.timesAsked = numberText(*asked);
+            item.timesCorrect = numberText(*correct);
             item.correctRate = derivedCorrectRate(*asked, *correct);
-            item.averageTime = numberText(leadingNumber(rest.sliced(p2 + 1)));
+            item.averageTime = numberTextOf(rest.sliced(p2 + 1));
             p.items.push_back(std::move(item));
             item = Item{};
             break;
@@ -172,10 +173,59 @@ GroupReadOutcome checkPath(const QString& path) {
     return {};
 }
 
-void appendLine(QString& out, QStringView text) {
-    out.append(text);
-    out.append(u"\r\n");
+// A growing run of UTF-16 units, written without the checks of QString::append.
+class TextBuffer {
+public:
+    TextBuffer() : data_(1 << 16, Qt::Uninitialized) {}
+    void reserve(qsizetype more) {
+        if (used_ + more > data_.size())
+            data_.resize(std::max(data_.size() * 2, used_ + more));
+    }
+    void put(QStringView v) {
+        if (v.isEmpty())
+            return; // an empty view may have no data at all
+        reserve(v.size());
+        std::memcpy(static_cast<void*>(data_.data() + used_), v.utf16(),
+                    size_t(v.size()) * sizeof(char16_t));
+        used_ += v.size();
+    }
+    qsizetype size() const { return used_; }
+    QStringView view() const { return QStringView(data_).first(used_); }
+
+private:
+    QString data_;
+    qsizetype used_ = 0;
+};
+
+struct FieldScan {
+    bool carriageReturn = false;
+    bool blank = true; // nothing but spaces and tabs
+};
+
+FieldScan scanField(QStringView v) {
+    FieldScan scan;
+    for (QChar c : v) {
+        if (c == u'\r')
+            scan.carriageReturn = true;
+        else if (c != u' ' && c != u'\t')
+            scan.blank = false;
+    }
+    return scan;
 }
+
+// A number column as written: the text itself when it is already in its plain form.
+struct NumberView {
+    explicit NumberView(const QString& value) {
+        if (isNumberText(value)) {
+            text = value;
+        } else {
+            owned = numberText(leadingNumber(value));
+            text = owned;
+        }
+    }
+    QString owned;
+    QStringView text;
+};
 
 } // namespace
 
@@ -217,14 +267,12 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
     GroupWriteOutcome outcome;
     const std::vector<Item>& items = table.items();
 
-    QString text;
-    qsizetype estimate = 128;
-    for (const Item& item : items)
-        estimate += item.question.size() + item.answer.size() + item.note.size() + 40;
-    text.reserve(estimate);
-    appendLine(text, HeaderLine1);
-    appendLine(text, HeaderLine2);
-    appendLine(text, {});
+    // The whole text is laid out in one buffer: a group of 32,767 items is written at once.
+    TextBuffer text;
+    text.put(HeaderLine1);
+    text.put(u"\r\n");
+    text.put(HeaderLine2);
+    text.put(u"\r\n\r\n");
 
     // Where each item's lines begin, to name the item holding a character that cannot be written.
     std::vector<qsizetype> starts;
@@ -232,41 +280,51 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
     for (size_t i = 0; i < items.size(); ++i) {
         const Item& item = items[i];
         const int number = int(i) + 1;
-        // A carriage return would end the line early and the file would no longer read back.
         for (Column c : {Column::Question, Column::Answer, Column::Note}) {
-            if (item.field(c).contains(u'\r')) {
+            const FieldScan scan = scanField(item.field(c));
+            // A carriage return would end the line early and the file would no longer read back.
+            if (scan.carriageReturn) {
                 outcome.status = GroupWriteStatus::Unencodable;
                 outcome.itemNumber = number;
                 outcome.column = c;
                 outcome.character = u"\r"_s;
                 return outcome;
             }
-        }
-        for (Column c : {Column::Question, Column::Answer}) {
-            if (sanitizeField(item.field(c)).isEmpty()) {
+            // Nor would a question or answer that reads back empty.
+            if (scan.blank && c != Column::Note) {
                 outcome.status = GroupWriteStatus::EmptyField;
                 outcome.itemNumber = number;
                 outcome.column = c;
                 return outcome;
             }
         }
+        const NumberView importance(item.importance);
+        const NumberView asked(item.timesAsked);
+        const NumberView correct(item.timesCorrect);
+        const NumberView average(item.averageTime);
+        text.reserve(item.question.size() + item.answer.size() + item.note.size() +
+                     importance.text.size() + asked.text.size() + correct.text.size() +
+                     average.text.size() + 20);
         starts.push_back(text.size());
-        text.append(u"Q:");
-        appendLine(text, item.question);
-        text.append(u"A:");
-        appendLine(text, item.answer);
-        appendLine(text, item.note);
-        appendLine(text, numberText(leadingNumber(item.importance)));
-        text.append(numberText(leadingNumber(item.timesAsked)));
-        text.append(u',');
-        text.append(numberText(leadingNumber(item.timesCorrect)));
-        text.append(u',');
-        appendLine(text, numberText(leadingNumber(item.averageTime)));
-        appendLine(text, {});
+        text.put(u"Q:");
+        text.put(item.question);
+        text.put(u"\r\nA:");
+        text.put(item.answer);
+        text.put(u"\r\n");
+        text.put(item.note);
+        text.put(u"\r\n");
+        text.put(importance.text);
+        text.put(u"\r\n");
+        text.put(asked.text);
+        text.put(u",");
+        text.put(correct.text);
+        text.put(u",");
+        text.put(average.text);
+        text.put(u"\r\n\r\n");
     }
 
     // Encode all of it before touching the disk, so a refusal changes nothing.
-    const EncodeResult encoded = Cp932::encode(text);
+    const EncodeResult encoded = Cp932::encode(text.view());
     if (!encoded.ok) {
         outcome.status = GroupWriteStatus::Unencodable;
         const auto after = std::upper_bound(starts.begin(), starts.end(), encoded.errorIndex);

@@ -35,7 +35,8 @@ struct GroupReadOutcome {
 };
 
 // Replaces the table's items by the file's. On success (Read or Empty) the caller sets
-// currentPath; on any failure the table is left empty.
+// currentPath. NotTxt and Missing leave the table as it was; a format or read error leaves it
+// empty, never holding part of the file.
 GroupReadOutcome openGroupFile(ItemTable& table, const QString& path);
 
 // Adds the file's items after the table's. On any failure the table is left as it was.
@@ -43,8 +44,7 @@ GroupReadOutcome appendGroupFile(ItemTable& table, const QString& path);
 
 enum class GroupWriteStatus {
     Written,
-    Unencodable, // a character CP932 or a line cannot hold (also a carriage return); nothing
-                 // changed
+    Unencodable, // a character CP932 or a line cannot hold (a carriage return); nothing changed
     EmptyField,  // a question or answer that would read back empty; nothing on disk changed
     IoError,     // the system refused; the old file is untouched
 };
