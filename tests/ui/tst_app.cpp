@@ -1,20 +1,27 @@
 // The program's frame around the main window: one instance at a time, and SIGTERM
 // turned into an event. Locks are held by child copies of this executable
 // ("--hold-lock PATH"), so that a crash can be a real one.
+#include "model/Options.h"
+#include "storage/SettingsStore.h"
 #include "support/Fakes.h"
+#include "ui/Form1.h"
+#include "ui/Services.h"
 #include "ui/SingleInstance.h"
+#include "ui/SystemClose.h"
 #include "ui/TerminationWatcher.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -218,6 +225,52 @@ private slots:
         QCOMPARE(stored.value(u"settei/kakunin"_s).toString(), u"1"_s);
         QVERIFY(stored.contains(u"WinPos/f1left"_s));
         QVERIFY(stored.contains(u"WinPos/f1top"_s));
+    }
+
+    // SIGTERM while the quit question is open: the question goes, the system's close follows.
+    void sigtermDuringTheQuitQuestionEndsTheProgram() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_->path());
+        MessageBoxPrompter prompter;
+        test::FakeFileChooser files;
+        test::FakeColorChooser colors;
+        test::FakeClock clock;
+        test::FakeRandomSource random;
+        SettingsStore settings;
+        Services services{prompter, files, colors, clock, random, settings};
+        OptionsModel options;
+        Form1 window(services, options);
+        window.startUp();
+        QVERIFY(options.values().kakunin);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        TerminationWatcher watcher;
+        connect(&watcher, &TerminationWatcher::terminationRequested, &window,
+                [&window] { closeForSystem(window); });
+        QString question;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                box && question.isEmpty()) {
+                question = box->text();
+                ::raise(SIGTERM);
+            }
+        });
+        poll.start(10);
+        QTimer watchdog; // never block on a real box
+        connect(&watchdog, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        watchdog.start(10000);
+
+        window.close(); // the question opens; SIGTERM arrives while it is open
+        QCOMPARE(question, u"アプリケーションを終了しますか？"_s);
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QSettings stored(dir_->filePath(u"tavrik.conf"_s), QSettings::IniFormat);
+        QVERIFY(stored.contains(u"WinPos/f1left"_s));
+        QCOMPARE(stored.value(u"settei/kakunin"_s).toString(), u"1"_s);
     }
 
     void watcherRestoresThePreviousHandler() {
