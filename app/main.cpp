@@ -8,6 +8,7 @@
 #include "ui/RandomSource.h"
 #include "ui/Services.h"
 #include "ui/SingleInstance.h"
+#include "ui/SystemClose.h"
 #include "ui/TerminationWatcher.h"
 #include "ui/Translations.h"
 
@@ -40,9 +41,9 @@ int main(int argc, char* argv[]) {
     // The system ending the program (SIGTERM) or the desktop session ending is the
     // system's close: no question, options stored.
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window,
-                     &Form1::closeForSystem);
+                     [&window] { closeForSystem(window); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { window.closeForSystem(); });
+                     [&window](QSessionManager&) { closeForSystem(window); });
 
     window.startUp();
     window.show();

@@ -1,18 +1,27 @@
 // The program's frame around the main window: one instance at a time, and SIGTERM
 // turned into an event. Locks are held by child copies of this executable
 // ("--hold-lock PATH"), so that a crash can be a real one.
+#include "model/Options.h"
+#include "storage/SettingsStore.h"
 #include "support/Fakes.h"
+#include "ui/Form1.h"
+#include "ui/Services.h"
 #include "ui/SingleInstance.h"
+#include "ui/SystemClose.h"
 #include "ui/TerminationWatcher.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -169,6 +178,99 @@ private slots:
         ::raise(SIGTERM);
         QVERIFY(spy.wait(5000));
         QCOMPARE(spy.count(), 3);
+    }
+
+    // The program itself: SIGTERM is the system's close, with no question even though
+    // kakunin asks for one, and the options are stored.
+    void programEndsOnSigtermAndStoresItsOptions() {
+        const QString program = QCoreApplication::applicationDirPath() + u"/../tavrik"_s;
+        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+        const QString home = dir_->filePath(u"home"_s);
+        const QString runtime = dir_->filePath(u"run"_s);
+        QVERIFY(QDir().mkpath(home + u"/.config"_s) && QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner);
+        const QString conf = home + u"/.config/tavrik.conf"_s;
+        {
+            QFile f(conf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[settei]\nkakunin=1\nmode=2\n");
+        }
+
+        QProcess tavrik;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, home);
+        env.insert(u"XDG_CONFIG_HOME"_s, home + u"/.config"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        tavrik.setProcessEnvironment(env);
+        tavrik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tavrik.start(program, {});
+        QVERIFY(tavrik.waitForStarted());
+
+        // The lock is taken just before the handler goes in; give it a moment after that.
+        QFile lock(runtime + u"/tavrik.lock"_s);
+        QVERIFY(QTest::qWaitFor([&] { return lock.exists() && lock.size() > 0; }, 20000));
+        QTest::qWait(300);
+        QCOMPARE(tavrik.state(), QProcess::Running);
+
+        QCOMPARE(::kill(pid_t(tavrik.processId()), SIGTERM), 0);
+        QVERIFY(tavrik.waitForFinished(20000));
+        QCOMPARE(tavrik.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tavrik.exitCode(), 0);
+        QVERIFY(!lock.exists());
+
+        QSettings stored(conf, QSettings::IniFormat);
+        QCOMPARE(stored.value(u"settei/mode"_s).toString(), u"2"_s);
+        QCOMPARE(stored.value(u"settei/kakunin"_s).toString(), u"1"_s);
+        QVERIFY(stored.contains(u"WinPos/f1left"_s));
+        QVERIFY(stored.contains(u"WinPos/f1top"_s));
+    }
+
+    // SIGTERM while the quit question is open: the question goes, the system's close follows.
+    void sigtermDuringTheQuitQuestionEndsTheProgram() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_->path());
+        MessageBoxPrompter prompter;
+        test::FakeFileChooser files;
+        test::FakeColorChooser colors;
+        test::FakeClock clock;
+        test::FakeRandomSource random;
+        SettingsStore settings;
+        Services services{prompter, files, colors, clock, random, settings};
+        OptionsModel options;
+        Form1 window(services, options);
+        window.startUp();
+        QVERIFY(options.values().kakunin);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        TerminationWatcher watcher;
+        connect(&watcher, &TerminationWatcher::terminationRequested, &window,
+                [&window] { closeForSystem(window); });
+        QString question;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                box && question.isEmpty()) {
+                question = box->text();
+                ::raise(SIGTERM);
+            }
+        });
+        poll.start(10);
+        QTimer watchdog; // never block on a real box
+        connect(&watchdog, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                d->reject();
+        });
+        watchdog.start(10000);
+
+        window.close(); // the question opens; SIGTERM arrives while it is open
+        QCOMPARE(question, u"アプリケーションを終了しますか？"_s);
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QSettings stored(dir_->filePath(u"tavrik.conf"_s), QSettings::IniFormat);
+        QVERIFY(stored.contains(u"WinPos/f1left"_s));
+        QCOMPARE(stored.value(u"settei/kakunin"_s).toString(), u"1"_s);
     }
 
     void watcherRestoresThePreviousHandler() {

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -145,6 +146,7 @@ private slots:
 
     void buttonsSpeakJapanese() {
         QVERIFY2(installJapaneseTranslations(*qApp), "qtbase_ja not found (qt6-translations-l10n)");
+        QCOMPARE(QLocale().language(), QLocale::Japanese);
         QStringList texts;
         WhenShown<QMessageBox> driver([&](QMessageBox* box) {
             for (QAbstractButton* b : box->buttons())
