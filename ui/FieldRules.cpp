@@ -1,9 +1,12 @@
 #include "ui/FieldRules.h"
 
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -89,6 +92,17 @@ bool importanceInput(QInputMethodEvent& event, QWidget& field, QWidget& next,
     if (moveOn)
         next.setFocus(Qt::OtherFocusReason);
     return kept != commit;
+}
+
+void selectAllOnFocusIn(QLineEdit& field, const QFocusEvent& event) {
+    if (event.reason() == Qt::PopupFocusReason || event.reason() == Qt::ActiveWindowFocusReason)
+        return;
+    field.selectAll();
+    // A mouse press deselects after focusing, so select again once it is handled.
+    QTimer::singleShot(0, &field, [&field] {
+        if (field.hasFocus())
+            field.selectAll();
+    });
 }
 
 } // namespace tavrik

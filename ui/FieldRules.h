@@ -4,8 +4,10 @@
 #include <QStringView>
 #include <functional>
 
+class QFocusEvent;
 class QInputMethodEvent;
 class QKeyEvent;
+class QLineEdit;
 class QString;
 class QWidget;
 
@@ -37,5 +39,10 @@ bool importanceKeyPress(const QKeyEvent& key, QWidget& next, const StatusSink& s
 // reach the field. True when the event is consumed (a filtered copy was passed on instead).
 bool importanceInput(QInputMethodEvent& event, QWidget& field, QWidget& next,
                      const StatusSink& showStatus);
+
+// A focus-in on an item field: a move into the field selects all its text, so typing replaces
+// it. Focus coming back from a context menu (before its paste) or from another window is no
+// such move and keeps the caret.
+void selectAllOnFocusIn(QLineEdit& field, const QFocusEvent& event);
 
 } // namespace tavrik

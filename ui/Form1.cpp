@@ -21,11 +21,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -345,20 +345,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (!field)
         return false;
     switch (event->type()) {
-    case QEvent::FocusIn: {
-        // Typing replaces the whole text. Focus coming back from a context menu (a
-        // paste) or from another window is no move into the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent&>(*event).reason();
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
-            return false;
-        // A mouse press deselects after focusing, so select again once it is handled.
-        field->selectAll();
-        QTimer::singleShot(0, field, [field] {
-            if (field->hasFocus())
-                field->selectAll();
-        });
+    case QEvent::FocusIn:
+        selectAllOnFocusIn(*field, static_cast<QFocusEvent&>(*event));
         return false;
-    }
     case QEvent::ShortcutOverride: {
         // The menu's shortcuts (Ctrl+A among them) win over the field's own keys.
         auto& key = static_cast<QKeyEvent&>(*event);

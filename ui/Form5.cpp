@@ -12,6 +12,7 @@
 #include "ui_Form5.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,7 +20,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -252,12 +252,7 @@ bool Form5::eventFilter(QObject* watched, QEvent* event) {
         const auto status = [this](const QString& text) { setStatusText(text); };
         switch (event->type()) {
         case QEvent::FocusIn:
-            // A mouse press deselects after focusing, so select again once it is handled.
-            field->selectAll();
-            QTimer::singleShot(0, field, [field] {
-                if (field->hasFocus())
-                    field->selectAll();
-            });
+            selectAllOnFocusIn(*field, static_cast<QFocusEvent&>(*event));
             break;
         case QEvent::KeyPress: {
             auto& key = static_cast<QKeyEvent&>(*event);

@@ -522,6 +522,33 @@ private slots:
         QCOMPARE(f.field(u"kaitou"_s)->selectedText(), u"A2"_s);
     }
 
+    // Focus coming back from the context menu (before its paste) or from another window
+    // keeps the caret; a real move into the field selects all, so typing replaces it.
+    void focusReturnKeepsTheCaret_data() {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("tab") << int(Qt::TabFocusReason) << u"N1"_s;
+        QTest::newRow("context menu") << int(Qt::PopupFocusReason) << QString();
+        QTest::newRow("window activated") << int(Qt::ActiveWindowFocusReason) << QString();
+    }
+    void focusReturnKeepsTheCaret() {
+        QFETCH(int, reason);
+        QFETCH(QString, selected);
+        Fixture f;
+        f.fill(1);
+        f.window.selectRow(0);
+        f.showActive();
+        QLineEdit* note = f.field(u"bikou"_s);
+        note->setCursorPosition(1);
+        f.find(u"List1"_s)->setFocus();
+        note->setFocus(Qt::FocusReason(reason));
+        QCOMPARE(focusName(), u"bikou"_s);
+        QTest::qWait(0);
+        QCOMPARE(note->selectedText(), selected);
+        note->insert(u"X"_s);
+        QCOMPARE(note->text(), selected.isEmpty() ? u"NX1"_s : u"X"_s);
+    }
+
     void menuShortcutsWinOverTheControls() {
         Fixture f;
         f.fill(2);

@@ -615,6 +615,32 @@ private slots:
         QTRY_COMPARE(answer->selectedText(), u"answer"_s);
     }
 
+    // Focus coming back from the context menu (before its paste) or from another window
+    // keeps the caret; a real move into the field selects all, so typing replaces it.
+    void focusReturnKeepsTheCaret_data() {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("tab") << int(Qt::TabFocusReason) << u"answer"_s;
+        QTest::newRow("command") << int(Qt::OtherFocusReason) << u"answer"_s;
+        QTest::newRow("context menu") << int(Qt::PopupFocusReason) << QString();
+        QTest::newRow("window activated") << int(Qt::ActiveWindowFocusReason) << QString();
+    }
+    void focusReturnKeepsTheCaret() {
+        QFETCH(int, reason);
+        QFETCH(QString, selected);
+        open(AddInsertMode::Add);
+        QLineEdit* answer = control(u"kaitou"_s);
+        answer->setText(u"answer"_s);
+        answer->setCursorPosition(3);
+        control(u"mondai"_s)->setFocus();
+        answer->setFocus(Qt::FocusReason(reason));
+        QCOMPARE(focusName(), u"kaitou"_s);
+        QTest::qWait(0);
+        QCOMPARE(answer->selectedText(), selected);
+        answer->insert(u"X"_s);
+        QCOMPARE(answer->text(), selected.isEmpty() ? u"ansXwer"_s : u"X"_s);
+    }
+
     void tabOrderAndSelectAll() {
         open(AddInsertMode::Add);
         fill(u"q"_s, u"answer"_s, u"note"_s, u"12"_s);
