@@ -332,14 +332,22 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == ui_->List1->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto& mouse = static_cast<QMouseEvent&>(*event);
-            const QModelIndex index = ui_->List1->indexAt(mouse.position().toPoint());
-            if ((mouse.modifiers() & Qt::ControlModifier) && index.isValid() &&
-                ui_->List1->selectionModel()->isSelected(index))
-                return true;
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::MouseButtonRelease)
+            return false;
+        auto& mouse = static_cast<QMouseEvent&>(*event);
+        const QModelIndex index = ui_->List1->indexAt(mouse.position().toPoint());
+        // A single-selection list always keeps its selected row: a click on the empty
+        // area below the rows would drop it, as would a Ctrl+click on it.
+        if (type == QEvent::MouseButtonRelease) {
+            const bool swallow = pressSwallowed_ && !index.isValid();
+            pressSwallowed_ = false;
+            return swallow;
         }
-        return false;
+        pressSwallowed_ = !index.isValid() || ((mouse.modifiers() & Qt::ControlModifier) &&
+                                               ui_->List1->selectionModel()->isSelected(index));
+        return pressSwallowed_;
     }
     auto* field = qobject_cast<QLineEdit*>(watched);
     if (!field)

@@ -90,6 +90,8 @@ private:
     QLabel* statusPanel_ = nullptr;
     // True while selectRow changes the selection, which refreshes once itself.
     bool selecting_ = false;
+    // The list ignored the last mouse press, so it ignores its release too.
+    bool pressSwallowed_ = false;
     // The close comes from the system: no question.
     bool systemClose_ = false;
 };

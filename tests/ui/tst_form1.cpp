@@ -292,6 +292,48 @@ private slots:
         QCOMPARE(f.window.selectedRow(), row);
     }
 
+    // The empty area below the last row is no row: a click there keeps the selected one,
+    // so the commands on it still work.
+    void clickBelowTheRowsKeepsTheSelection_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::newRow("click") << u"click"_s;
+        QTest::newRow("right click") << u"right click"_s;
+        QTest::newRow("double click") << u"double click"_s;
+        QTest::newRow("press on a row, release below") << u"drag"_s;
+    }
+    void clickBelowTheRowsKeepsTheSelection() {
+        QFETCH(QString, gesture);
+        Fixture f;
+        f.fill(3);
+        f.window.selectRow(1);
+        f.showActive();
+        auto* list = f.find<QListView>(u"List1"_s);
+        QWidget* area = list->viewport();
+        const QPoint below(10, area->height() - 5);
+        QVERIFY(!list->indexAt(below).isValid());
+        f.field(u"kaitou"_s)->setFocus();
+        int expected = 1;
+        if (gesture == u"click"_s) {
+            QTest::mouseClick(area, Qt::LeftButton, {}, below);
+        } else if (gesture == u"right click"_s) {
+            QTest::mouseClick(area, Qt::RightButton, {}, below);
+        } else if (gesture == u"double click"_s) {
+            QTest::mouseDClick(area, Qt::LeftButton, {}, below);
+        } else {
+            expected = 2;
+            QTest::mousePress(area, Qt::LeftButton, {},
+                              list->visualRect(f.window.items().index(2)).center());
+            QTest::mouseMove(area, below);
+            QTest::mouseRelease(area, Qt::LeftButton, {}, below);
+        }
+        QCOMPARE(f.window.selectedRow(), expected);
+        QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(focusName(), u"List1"_s);
+        f.field(u"mondai"_s)->setText(u"edited"_s);
+        f.find<QPushButton>(u"modosu"_s)->click();
+        QCOMPARE(f.field(u"mondai"_s)->text(), u"Q"_s + QString::number(expected + 1));
+    }
+
     void previousAndNext_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("rows");
