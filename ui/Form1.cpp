@@ -25,6 +25,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <cmath>
 
@@ -95,6 +96,9 @@ Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
     ui_->List1->setAccessibleName(u"問題の一覧"_s);
     ui_->List1->installEventFilter(this);
     ui_->List1->viewport()->installEventFilter(this);
+    // 実行(&R) and 戻す(&R) share Alt+R; both see its shortcut, so the button can take it.
+    menuBar()->installEventFilter(this);
+    ui_->modosu->installEventFilter(this);
     connect(ui_->List1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &Form1::selectionChanged);
 
@@ -320,6 +324,18 @@ bool Form1::fieldKeyPress(QLineEdit* field, QKeyEvent& event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuBar() || watched == ui_->modosu) {
+        // An ambiguous access key would go to the menu and the button by turns, and the
+        // button would only take the focus: the button is pressed at once instead.
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        const auto& shortcut = static_cast<QShortcutEvent&>(*event);
+        if (!shortcut.isAmbiguous() ||
+            shortcut.key() != QKeySequence::mnemonic(ui_->modosu->text()))
+            return false;
+        ui_->modosu->animateClick();
+        return true;
+    }
     if (watched == ui_->List1) {
         if (event->type() == QEvent::KeyPress) {
             auto& key = static_cast<QKeyEvent&>(*event);

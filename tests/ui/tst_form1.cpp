@@ -591,6 +591,29 @@ private slots:
         QCOMPARE(note->text(), selected.isEmpty() ? u"NX1"_s : u"X"_s);
     }
 
+    // The run menu and the revert button share Alt+R: the button takes it, on every press,
+    // and no menu opens.
+    void altRRevertsAtOnce() {
+        Fixture f;
+        f.fill(2);
+        f.window.selectRow(1);
+        f.showActive();
+        QSignalSpy reverts(f.find<QPushButton>(u"modosu"_s), &QPushButton::clicked);
+        QLineEdit* note = f.field(u"bikou"_s);
+        for (int press = 1; press <= 3; ++press) {
+            note->setText(u"edited"_s);
+            note->setFocus();
+            QTest::keyClick(note, Qt::Key_R, Qt::AltModifier);
+            QTRY_COMPARE(reverts.count(), press);
+            QCOMPARE(note->text(), u"N2"_s);
+            QCOMPARE(f.window.statusText(), u"元に戻しました。"_s);
+            QCOMPARE(QApplication::activePopupWidget(), nullptr);
+            f.window.setStatusText(QString());
+        }
+        QTest::qWait(150); // past the button's press animation: nothing more comes
+        QCOMPARE(reverts.count(), 3);
+    }
+
     void menuShortcutsWinOverTheControls() {
         Fixture f;
         f.fill(2);
