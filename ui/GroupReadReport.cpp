@@ -8,6 +8,41 @@ using namespace Qt::StringLiterals;
 
 namespace tavrik {
 
+namespace {
+
+// Why the file could not be read, and where, in a few words.
+QString readErrorText(const GroupReadOutcome& outcome) {
+    QString reason;
+    switch (outcome.readError) {
+    case GroupReadError::None:
+        break;
+    case GroupReadError::CannotOpen:
+        reason = u"ファイルを開けません。"_s + outcome.detail;
+        break;
+    case GroupReadError::InvalidBytes:
+        reason = u"Shift_JISとして読めない文字があります。"_s;
+        break;
+    case GroupReadError::NumbersLine:
+        reason = u"数値の行が正しくありません。"_s;
+        break;
+    case GroupReadError::CountOverflow:
+        reason = u"数値が範囲を超えています。"_s;
+        break;
+    case GroupReadError::TableFull:
+        reason = u"これ以上追加できません。"_s;
+        break;
+    }
+    QString text = u"ファイルを読み込めませんでした。"_s;
+    if (reason.isEmpty())
+        return text;
+    text += u"\r\n"_s;
+    if (outcome.line > 0)
+        text += QString::number(outcome.line) + u"行目："_s;
+    return text + reason;
+}
+
+} // namespace
+
 void reportGroupRead(Form1& window, const QString& path, const GroupReadOutcome& outcome,
                      bool appending) {
     Prompter& prompter = window.services().prompter;
@@ -25,6 +60,7 @@ void reportGroupRead(Form1& window, const QString& path, const GroupReadOutcome&
         break;
     case GroupReadStatus::ReadError:
         window.setStatusText(appending ? QString() : u"エラー"_s);
+        prompter.warn(readErrorText(outcome));
         break;
     case GroupReadStatus::Empty:
         window.setStatusText(u"指定されたグループは空でした。"_s);

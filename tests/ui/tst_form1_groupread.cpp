@@ -28,6 +28,9 @@ private slots:
         QTest::addColumn<QString>("statusText");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("number"); // Label1 afterwards
+        QTest::addColumn<int>("readError");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("detail");
 
         const QString before = u"前の表示"_s;
         const QString none;
@@ -42,36 +45,59 @@ private slots:
             QTest::newRow(name("not txt"))
                 << int(GroupReadStatus::NotTxt) << appending << 2
                 << u"ファイルはテキスト形式に限ります。"_s << int(PromptIcon::Information) << before
-                << u"old.txt"_s << u"No.2"_s;
+                << u"old.txt"_s << u"No.2"_s << 0 << 0 << QString();
             QTest::newRow(name("missing"))
                 << int(GroupReadStatus::Missing) << appending << 2
                 << u"指定されたファイルが存在しません。"_s << int(PromptIcon::Critical) << before
-                << u"old.txt"_s << u"No.2"_s;
+                << u"old.txt"_s << u"No.2"_s << 0 << 0 << QString();
         }
         QTest::newRow("format error, open")
             << int(GroupReadStatus::FormatError) << false << 0
             << u"ファイルに書式エラーがあります。"_s << int(PromptIcon::None) << none
-            << u"old.txt"_s << u"EMPTY"_s;
+            << u"old.txt"_s << u"EMPTY"_s << 0 << 0 << QString();
         QTest::newRow("format error, append")
             << int(GroupReadStatus::FormatError) << true << 2
             << u"ファイルに書式エラーがあります。"_s << int(PromptIcon::None) << none
-            << u"old.txt"_s << u"No.2"_s;
-        QTest::newRow("read error, open") << int(GroupReadStatus::ReadError) << false << 0 << none
-                                          << noIcon << u"エラー"_s << u"old.txt"_s << u"EMPTY"_s;
-        QTest::newRow("read error, append") << int(GroupReadStatus::ReadError) << true << 2 << none
-                                            << noIcon << none << u"old.txt"_s << u"No.2"_s;
-        QTest::newRow("empty, open")
-            << int(GroupReadStatus::Empty) << false << 0 << none << noIcon
-            << u"指定されたグループは空でした。"_s << u"new.txt"_s << u"EMPTY"_s;
-        QTest::newRow("empty, append")
-            << int(GroupReadStatus::Empty) << true << 2 << none << noIcon
-            << u"指定されたグループは空でした。"_s << u"old.txt"_s << u"No.2"_s;
-        QTest::newRow("read, open")
-            << int(GroupReadStatus::Read) << false << 3 << none << noIcon
-            << u"既存のグループを開きました。"_s << u"new.txt"_s << u"No.1"_s;
-        QTest::newRow("read, append")
-            << int(GroupReadStatus::Read) << true << 5 << none << noIcon
-            << u"既存のグループを追加しました。"_s << u"old.txt"_s << u"No.1"_s;
+            << u"old.txt"_s << u"No.2"_s << 0 << 0 << QString();
+        // A read error says why, with the line where the file stopped being readable.
+        const QString unreadable = u"ファイルを読み込めませんでした。\r\n"_s;
+        const int warning = int(PromptIcon::Warning);
+        QTest::newRow("invalid bytes, open")
+            << int(GroupReadStatus::ReadError) << false << 0
+            << unreadable + u"12行目：Shift_JISとして読めない文字があります。"_s << warning
+            << u"エラー"_s << u"old.txt"_s << u"EMPTY"_s << int(GroupReadError::InvalidBytes) << 12
+            << QString();
+        QTest::newRow("table full, append")
+            << int(GroupReadStatus::ReadError) << true << 2
+            << unreadable + u"4行目：これ以上追加できません。"_s << warning << none << u"old.txt"_s
+            << u"No.2"_s << int(GroupReadError::TableFull) << 4 << QString();
+        QTest::newRow("numbers line, open")
+            << int(GroupReadStatus::ReadError) << false << 0
+            << unreadable + u"8行目：数値の行が正しくありません。"_s << warning << u"エラー"_s
+            << u"old.txt"_s << u"EMPTY"_s << int(GroupReadError::NumbersLine) << 8 << QString();
+        QTest::newRow("count overflow, append")
+            << int(GroupReadStatus::ReadError) << true << 2
+            << unreadable + u"14行目：数値が範囲を超えています。"_s << warning << none
+            << u"old.txt"_s << u"No.2"_s << int(GroupReadError::CountOverflow) << 14 << QString();
+        for (bool appending : {false, true})
+            QTest::newRow(appending ? "cannot open, append" : "cannot open, open")
+                << int(GroupReadStatus::ReadError) << appending << (appending ? 2 : 0)
+                << unreadable + u"ファイルを開けません。Permission denied"_s << warning
+                << (appending ? none : u"エラー"_s) << u"old.txt"_s
+                << (appending ? u"No.2"_s : u"EMPTY"_s) << int(GroupReadError::CannotOpen) << 0
+                << u"Permission denied"_s;
+        QTest::newRow("empty, open") << int(GroupReadStatus::Empty) << false << 0 << none << noIcon
+                                     << u"指定されたグループは空でした。"_s << u"new.txt"_s
+                                     << u"EMPTY"_s << 0 << 0 << QString();
+        QTest::newRow("empty, append") << int(GroupReadStatus::Empty) << true << 2 << none << noIcon
+                                       << u"指定されたグループは空でした。"_s << u"old.txt"_s
+                                       << u"No.2"_s << 0 << 0 << QString();
+        QTest::newRow("read, open") << int(GroupReadStatus::Read) << false << 3 << none << noIcon
+                                    << u"既存のグループを開きました。"_s << u"new.txt"_s
+                                    << u"No.1"_s << 0 << 0 << QString();
+        QTest::newRow("read, append") << int(GroupReadStatus::Read) << true << 5 << none << noIcon
+                                      << u"既存のグループを追加しました。"_s << u"old.txt"_s
+                                      << u"No.1"_s << 0 << 0 << QString();
     }
     void reportsTheOutcome() {
         QFETCH(int, status);
@@ -82,6 +108,9 @@ private slots:
         QFETCH(QString, statusText);
         QFETCH(QString, path);
         QFETCH(QString, number);
+        QFETCH(int, readError);
+        QFETCH(int, line);
+        QFETCH(QString, detail);
         Fixture f;
         f.fill({Item::withEmptyRecord(u"Q1"_s, u"A1"_s, {}, u"0"_s),
                 Item::withEmptyRecord(u"Q2"_s, u"A2"_s, {}, u"0"_s)},
@@ -102,6 +131,9 @@ private slots:
 
         GroupReadOutcome outcome;
         outcome.status = GroupReadStatus(status);
+        outcome.readError = GroupReadError(readError);
+        outcome.line = line;
+        outcome.detail = detail;
         reportGroupRead(f.window, u"new.txt"_s, outcome, appending);
 
         if (box.isEmpty()) {
@@ -121,6 +153,38 @@ private slots:
         }
         if (number == u"EMPTY"_s)
             QVERIFY(f.window.findChild<QLineEdit*>(u"mondai"_s)->text().isEmpty());
+    }
+
+    // Files the reader gives up on, read through the open and append commands' own path.
+    void explainsWhatStoppedTheRead_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("appending");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("bytes that are not Shift_JIS")
+            << u"invalid_bytes.txt"_s << false
+            << u"10行目：Shift_JISとして読めない文字があります。"_s;
+        QTest::newRow("numbers line with one comma")
+            << u"numbers_line.txt"_s << true << u"14行目：数値の行が正しくありません。"_s;
+        QTest::newRow("count beyond 32,767")
+            << u"count_overflow.txt"_s << false << u"8行目：数値が範囲を超えています。"_s;
+    }
+    void explainsWhatStoppedTheRead() {
+        QFETCH(QString, file);
+        QFETCH(bool, appending);
+        QFETCH(QString, reason);
+        Fixture f;
+        f.fill({Item::withEmptyRecord(u"Q1"_s, u"A1"_s, {}, u"0"_s)}, 0);
+        const QString path = QStringLiteral(TAVRIK_FIXTURES) + u"/groupread/"_s + file;
+        ItemTable& items = f.window.items();
+        reportGroupRead(f.window, path,
+                        appending ? appendGroupFile(items, path) : openGroupFile(items, path),
+                        appending);
+        QCOMPARE(f.prompter.asked.size(), size_t(1));
+        QCOMPARE(f.prompter.asked[0],
+                 (Prompt{u"ファイルを読み込めませんでした。\r\n"_s + reason, PromptIcon::Warning,
+                         PromptButtons::Ok, PromptAnswer::Ok}));
+        QCOMPARE(f.window.statusText(), appending ? QString() : u"エラー"_s);
+        QCOMPARE(items.count(), appending ? 1 : 0);
     }
 };
 
