@@ -232,12 +232,8 @@ void Form1::refreshItemView() {
     ui_->kaitou->setText(trimSpaces(item.answer));
     ui_->bikou->setText(trimSpaces(item.note));
     ui_->jyuuyou->setText(trimSpaces(item.importance));
-    ui_->syukaisu->setText(item.timesAsked);
-    ui_->seikaisu->setText(item.timesCorrect);
-    ui_->seitou->setText(item.correctRate + u"%"_s);
-    ui_->heikint->setText(item.averageTime + u"秒"_s);
-    for (QLabel* label : {ui_->syukaisu, ui_->seikaisu, ui_->seitou, ui_->heikint})
-        label->adjustSize();
+    showRecordTexts(item.timesAsked, item.timesCorrect, item.correctRate + u"%"_s,
+                    item.averageTime + u"秒"_s);
     ui_->Label1->setText(u"No."_s + QString::number(r + 1));
     placeLabel1();
 }
@@ -245,12 +241,22 @@ void Form1::refreshItemView() {
 void Form1::clearItemView() {
     for (QLineEdit* field : {ui_->mondai, ui_->kaitou, ui_->bikou, ui_->jyuuyou})
         field->clear();
-    for (QLabel* label : {ui_->syukaisu, ui_->seikaisu, ui_->seitou, ui_->heikint}) {
-        label->clear();
-        label->adjustSize();
-    }
+    showRecordTexts({}, {}, {}, {});
     ui_->Label1->setText(u"EMPTY"_s);
     placeLabel1();
+}
+
+void Form1::showRecordTexts(const QString& timesAsked, const QString& timesCorrect,
+                            const QString& correctRate, const QString& averageTime) {
+    const std::pair<QLabel*, const QString&> labels[]{{ui_->syukaisu, timesAsked},
+                                                      {ui_->seikaisu, timesCorrect},
+                                                      {ui_->seitou, correctRate},
+                                                      {ui_->heikint, averageTime}};
+    for (const auto& [label, text] : labels) {
+        label->setText(text);
+        // Placed by hand, not by a layout: only this keeps a longer text unclipped.
+        label->adjustSize();
+    }
 }
 
 QString Form1::statusText() const {
@@ -441,10 +447,7 @@ void Form1::startUp() {
     layOut();
     move(centredPosition());
     placeLabel1();
-    for (QLabel* label : {ui_->syukaisu, ui_->seikaisu, ui_->seitou, ui_->heikint}) {
-        label->clear();
-        label->adjustSize();
-    }
+    showRecordTexts({}, {}, {}, {});
     const QDateTime now = services_.clock.now();
     setStatusText(QString::number(now.date().month()) + u"月"_s +
                   QString::number(now.date().day()) + u"日"_s + QString::number(now.time().hour()) +

@@ -51,6 +51,10 @@ public:
     void selectRow(int row);
     void refreshItemView();
     void clearItemView();
+    // Puts the texts into the record labels (times asked, times correct, correct rate,
+    // average time), each label sized to its text.
+    void showRecordTexts(const QString& timesAsked, const QString& timesCorrect,
+                         const QString& correctRate, const QString& averageTime);
 
     QString statusText() const;
     void setStatusText(const QString& text);

@@ -4,7 +4,6 @@
 #include "ui/Form1.h"
 #include "ui/MainWindowControls.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
@@ -18,17 +17,9 @@ void setFieldText(Form1& window, const QString& name, const QString& text) {
         field->setText(text);
 }
 
-void setLabelText(Form1& window, const QString& name, const QString& text) {
-    if (auto* label = mainControl<QLabel>(window, name))
-        label->setText(text);
-}
-
 // The record labels as a cleared record shows them.
 void showClearedRecord(Form1& window) {
-    setLabelText(window, u"syukaisu"_s, u"0"_s);
-    setLabelText(window, u"seikaisu"_s, u"0"_s);
-    setLabelText(window, u"seitou"_s, u"0%"_s);
-    setLabelText(window, u"heikint"_s, u"0秒"_s);
+    window.showRecordTexts(u"0"_s, u"0"_s, u"0%"_s, u"0秒"_s);
 }
 
 } // namespace

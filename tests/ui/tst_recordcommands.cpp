@@ -51,6 +51,16 @@ class RecordCommandsTest : public QObject {
     QStringList record() const {
         return {text(u"syukaisu"_s), text(u"seikaisu"_s), text(u"seitou"_s), text(u"heikint"_s)};
     }
+    // The record labels too narrow for their text.
+    QStringList clippedRecordLabels() const {
+        QStringList out;
+        for (const QString& name : {u"syukaisu"_s, u"seikaisu"_s, u"seitou"_s, u"heikint"_s}) {
+            const auto* label = fixture->control<QLabel>(name);
+            if (label->width() < label->sizeHint().width())
+                out << name;
+        }
+        return out;
+    }
     QString focusName() const {
         QWidget* focus = window->focusWidget();
         return focus ? focus->objectName() : QString();
@@ -185,6 +195,7 @@ private slots:
         QVERIFY(window->items().items() == expected);
         // Shown even though no item is selected.
         QCOMPARE(record(), (QStringList{u"0"_s, u"0"_s, u"0%"_s, u"0秒"_s}));
+        QCOMPARE(clippedRecordLabels(), QStringList());
         QCOMPARE(window->selectedRow(), -1);
     }
 
@@ -219,6 +230,7 @@ private slots:
         expected[2].clearRecord();
         QVERIFY(window->items().items() == expected);
         QCOMPARE(record(), (QStringList{u"0"_s, u"0"_s, u"0%"_s, u"0秒"_s}));
+        QCOMPARE(clippedRecordLabels(), QStringList());
         QCOMPARE(text(u"Label1"_s), u"No.3"_s);
     }
 
