@@ -134,7 +134,7 @@ void Form6::selectEntry(int position) {
     }
     const QModelIndex index = candidates_.index(position);
     selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    list_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    list_->scrollTo(index, QAbstractItemView::EnsureVisible);
 }
 
 void Form6::applySchemeColors() {

@@ -123,6 +123,8 @@ private slots:
     void initTestCase();
     void opensWithEveryItem_data();
     void opensWithEveryItem();
+    void opensScrolledOnlyAsFarAsNeeded_data();
+    void opensScrolledOnlyAsFarAsNeeded();
     void emptyGroupIsRefusedInTheStatusBar();
     void deletingRenumbersTheRest();
     void deletingFromAnEmptyListOnlyWarns();
@@ -189,6 +191,37 @@ void TestForm6::opensWithEveryItem() {
     QCOMPARE(fore, QColor(0, 0, 128));
     QVERIFY(e.prompter.asked.empty());
     QCOMPARE(e.window.statusText(), QString());
+}
+
+// The main window's selected row is shown, and the list scrolls no further than that takes:
+// a row already in view leaves it at the top, one further down becomes the last row shown.
+void TestForm6::opensScrolledOnlyAsFarAsNeeded_data() {
+    QTest::addColumn<int>("mainRow");
+    QTest::newRow("row in view from the top") << 4;
+    QTest::newRow("row far down") << 150;
+    QTest::newRow("last row") << 199;
+}
+
+void TestForm6::opensScrolledOnlyAsFarAsNeeded() {
+    QFETCH(int, mainRow);
+    Editor e(200);
+    e.window.selectRow(mainRow);
+    int topRow = -1;
+    QList<int> shown;
+    const Run run = runEditorWindow(e, [&](Form6& f) {
+        QListView* list = f.list();
+        topRow = list->indexAt(QPoint(2, 2)).row();
+        for (int p = 0; p < f.candidates().count(); ++p)
+            if (list->viewport()->rect().contains(list->visualRect(f.candidates().index(p))))
+                shown << p;
+    });
+    QVERIFY(run.opened);
+    QVERIFY(shown.size() > 5);
+    QVERIFY(shown.contains(mainRow));
+    if (mainRow < shown.size())
+        QCOMPARE(topRow, 0);
+    else
+        QCOMPARE(shown.last(), mainRow);
 }
 
 void TestForm6::emptyGroupIsRefusedInTheStatusBar() {
