@@ -276,9 +276,13 @@ bool Form5::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form5::keyPressEvent(QKeyEvent* event) {
-    // The dialog closes only through its button or the close box, and Enter does something
-    // only where a field or a focused button handles it.
-    if (event->key() == Qt::Key_Escape || isEnter(*event))
+    // Escape closes like 終了 and the close box; Enter does something only where a field or
+    // a focused button handles it.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (isEnter(*event))
         return;
     QDialog::keyPressEvent(event);
 }

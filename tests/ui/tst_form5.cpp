@@ -470,9 +470,10 @@ private slots:
         QCOMPARE(window().items().at(0).answer, u"neko"_s);
         QCOMPARE(focusName(), u"mondai"_s);
         QCOMPARE(fields(), QStringList({QString(), QString(), QString(), QString()}));
-        // Escape is an ordinary key here: the dialog stays open.
+        // Escape closes the dialog as its 終了 button does; what was stored stays.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QVERIFY(dialog_->isVisible());
+        QVERIFY(!dialog_->isVisible());
+        QCOMPARE(window().items().count(), 1);
     }
 
     void switches_data() {
