@@ -46,6 +46,12 @@ QString readErrorText(const GroupReadOutcome& outcome) {
 void reportGroupRead(Form1& window, const QString& path, const GroupReadOutcome& outcome,
                      bool appending) {
     Prompter& prompter = window.services().prompter;
+    // The reader replaced or kept the rows; a view of rows that are gone must not stay, not
+    // even behind the box that tells why.
+    const bool readToTable = outcome.status != GroupReadStatus::NotTxt &&
+                             outcome.status != GroupReadStatus::Missing;
+    if (readToTable && window.items().isEmpty())
+        window.clearItemView();
     switch (outcome.status) {
     case GroupReadStatus::NotTxt:
         prompter.inform(u"ファイルはテキスト形式に限ります。"_s);
@@ -75,9 +81,6 @@ void reportGroupRead(Form1& window, const QString& path, const GroupReadOutcome&
                                        : u"既存のグループを開きました。"_s);
         return;
     }
-    // The reader replaced or kept the rows; a view of rows that are gone must not stay.
-    if (window.items().isEmpty())
-        window.clearItemView();
 }
 
 } // namespace tavrik

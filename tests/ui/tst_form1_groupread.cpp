@@ -134,7 +134,14 @@ private slots:
         outcome.readError = GroupReadError(readError);
         outcome.line = line;
         outcome.detail = detail;
+        // A box shows over the view as it will stay, never over rows that are gone.
+        QString numberBehindBox;
+        f.prompter.onAsk = [&](const Prompt&) {
+            numberBehindBox = f.window.findChild<QLabel*>(u"Label1"_s)->text();
+        };
         reportGroupRead(f.window, u"new.txt"_s, outcome, appending);
+        if (!box.isEmpty() && number == u"EMPTY"_s)
+            QCOMPARE(numberBehindBox, number);
 
         if (box.isEmpty()) {
             QVERIFY(f.prompter.asked.empty());
