@@ -248,14 +248,21 @@ void Form1::clearItemView() {
 
 void Form1::showRecordTexts(const QString& timesAsked, const QString& timesCorrect,
                             const QString& correctRate, const QString& averageTime) {
-    const std::pair<QLabel*, const QString&> labels[]{{ui_->syukaisu, timesAsked},
-                                                      {ui_->seikaisu, timesCorrect},
-                                                      {ui_->seitou, correctRate},
-                                                      {ui_->heikint, averageTime}};
-    for (const auto& [label, text] : labels) {
+    struct RecordLabel {
+        QLabel* label;
+        const QLabel* caption;
+        const QString& text;
+    };
+    const RecordLabel labels[]{{ui_->syukaisu, ui_->koumoku4, timesAsked},
+                               {ui_->seikaisu, ui_->koumoku5, timesCorrect},
+                               {ui_->seitou, ui_->koumoku6, correctRate},
+                               {ui_->heikint, ui_->koumoku7, averageTime}};
+    for (const auto& [label, caption, text] : labels) {
         label->setText(text);
-        // Placed by hand, not by a layout: only this keeps a longer text unclipped.
+        // Placed by hand, not by a layout: only this keeps a longer text unclipped. The
+        // value sits on its caption's line, whatever height the font gives it.
         label->adjustSize();
+        label->move(label->x(), caption->y() + (caption->height() - label->height()) / 2);
     }
 }
 
