@@ -97,6 +97,7 @@ private slots:
     void appendAddsOrKeepsTable_data();
     void appendAddsOrKeepsTable();
     void fullTable();
+    void refusesAHugeFile();
 
     void writesExactBytes();
     void roundTrip();
@@ -395,6 +396,23 @@ void TestGroupFile::fullTable() {
     QCOMPARE(o.readError, GroupReadError::TableFull);
     QCOMPARE(o.line, 3 + 6 * (max - 1) + 1);
     QCOMPARE(table.count(), 1);
+}
+
+// A file past the limit is refused before a byte is read (a sparse one: large, yet cheap).
+// Opening it empties the group as any read error does; appending keeps the group.
+void TestGroupFile::refusesAHugeFile() {
+    const QString p = fixture(fileBytes(header() + record(u"問題"_s, u"解答"_s)), u"huge.txt"_s);
+    QVERIFY(QFile::resize(p, MaxGroupFileBytes + 1));
+    for (bool append : {false, true}) {
+        ItemTable table;
+        table.append(makeItem(u"old"_s, u"old"_s));
+        const GroupReadOutcome o = append ? appendGroupFile(table, p) : openGroupFile(table, p);
+        QCOMPARE(o.status, GroupReadStatus::ReadError);
+        QCOMPARE(o.readError, GroupReadError::TooLarge);
+        QCOMPARE(o.line, 0);
+        QCOMPARE(o.itemsRead, 0);
+        QCOMPARE(table.count(), append ? 1 : 0);
+    }
 }
 
 // The exact bytes: fixed header, CR LF everywhere, numbers in their plain forms, the
