@@ -383,6 +383,12 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
         return outcome;
     }
 
+    // The rename below would put a file in place of a pipe, a device or a directory.
+    if (const QFileInfo target(path); target.exists() && !target.isFile()) {
+        outcome.status = GroupWriteStatus::IoError;
+        outcome.reason = u"通常のファイルではありません。"_s;
+        return outcome;
+    }
     // Written beside the old file and renamed over it, so a failure leaves the old file whole.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -106,6 +106,8 @@ private slots:
     void failedWriteKeepsOldFile();
     void writeIntoMissingDirectory();
     void writesThroughALink();
+    void refusesToWriteOverANonFile_data();
+    void refusesToWriteOverANonFile();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -568,6 +570,40 @@ void TestGroupFile::writesThroughALink() {
     QCOMPARE(readAll(target),
              fileBytes(header() + record(u"q"_s, u"a"_s, u""_s, u"0"_s, u"0,0,0"_s)));
     QCOMPARE(QFileInfo(target).permissions(), permissions);
+}
+
+void TestGroupFile::refusesToWriteOverANonFile_data() {
+    QTest::addColumn<QString>("make"); // "fifo", "link to fifo" or "dir"
+    QTest::newRow("pipe") << u"fifo"_s;
+    QTest::newRow("link to a pipe") << u"link to fifo"_s;
+    QTest::newRow("directory") << u"dir"_s;
+}
+
+// Saving onto a pipe, a device or a directory would replace it by a file (the save renames
+// over its target): refused, and the thing stays as it was.
+void TestGroupFile::refusesToWriteOverANonFile() {
+    QFETCH(QString, make);
+    const QString target = path(u"g.txt"_s);
+    const QString pipe = make == u"link to fifo"_s ? path(u"pipe"_s) : target;
+    if (make == u"dir"_s)
+        QVERIFY(QDir().mkdir(target));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    if (pipe != target)
+        QVERIFY(QFile::link(pipe, target));
+    const QStringList before =
+        QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+
+    ItemTable table;
+    table.append(makeItem(u"q"_s, u"a"_s));
+    const GroupWriteOutcome o = writeGroupFile(table, target);
+    QCOMPARE(o.status, GroupWriteStatus::IoError);
+    QCOMPARE(o.reason, u"通常のファイルではありません。"_s);
+    QCOMPARE(QFileInfo(target).isSymLink(), pipe != target);
+    QCOMPARE(QFileInfo(target).isDir(), make == u"dir"_s);
+    QVERIFY(!QFileInfo(target).isFile());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             before);
 }
 
 QTEST_GUILESS_MAIN(TestGroupFile)
