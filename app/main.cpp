@@ -46,6 +46,9 @@ int main(int argc, char* argv[]) {
                      [&window](QSessionManager&) { closeForSystem(window); });
 
     window.startUp();
+    // Ended while a start-up message was open: quit only ended that message's loop.
+    if (window.isClosed())
+        return 0;
     window.show();
     return app.exec();
 }

@@ -186,7 +186,7 @@ double leadingNumber(QStringView text) {
         c = peek();
     }
     bool anyDigit = false;
-    int wholeDigits = 0; // digits before the point, leading zeros left out
+    long long wholeDigits = 0; // digits before the point, leading zeros left out
     while (isDigit(c)) {
         if (wholeDigits > 0 || c != u'0')
             ++wholeDigits;
@@ -195,11 +195,17 @@ double leadingNumber(QStringView text) {
         ++i;
         c = peek();
     }
+    long long fractionZeros = 0; // zeros after the point before its first other digit
+    bool fractionSignificant = false;
     if (c == u'.') {
         ++i;
         std::string frac;
         c = peek();
         while (isDigit(c)) {
+            if (c != u'0')
+                fractionSignificant = true;
+            else if (!fractionSignificant)
+                ++fractionZeros;
             frac += char(c.unicode());
             ++i;
             c = peek();
@@ -216,26 +222,27 @@ double leadingNumber(QStringView text) {
     if (c == u'E' || c == u'e' || c == u'D' || c == u'd') {
         const qsizetype mark = i;
         ++i;
-        std::string exp = "e";
+        bool exponentNegative = false;
         QChar d = peek();
         if (d == u'+' || d == u'-') {
-            exp += char(d.unicode());
+            exponentNegative = d == u'-';
             ++i;
             d = peek();
         }
+        // Far past any range, whatever the digits before it, and still no overflow below.
+        constexpr long long exponentLimit = 1'000'000'000'000'000;
         bool expDigits = false;
-        while (isDigit(d) && exp.size() < 12) {
-            exp += char(d.unicode());
+        while (isDigit(d)) {
+            exponentValue = std::min(exponentLimit, exponentValue * 10 + (d.unicode() - u'0'));
             expDigits = true;
             ++i;
             d = peek();
         }
         if (expDigits) {
-            s += exp;
-            const char* b = exp.data() + 1;
-            if (*b == '+')
-                ++b;
-            std::from_chars(b, exp.data() + exp.size(), exponentValue);
+            if (exponentNegative)
+                exponentValue = -exponentValue;
+            s += 'e';
+            s += std::to_string(exponentValue);
         } else {
             i = mark;
         }
@@ -244,9 +251,12 @@ double leadingNumber(QStringView text) {
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     (void)ptr;
     if (ec == std::errc::result_out_of_range) {
-        // Too large becomes infinite (a count then overflows); too small becomes 0.
-        const bool allZero = s.find_first_of("123456789") >= s.find('e');
-        v = !allZero && wholeDigits + exponentValue > 0 ? HUGE_VAL : 0.0;
+        // Too large becomes infinite (a count then overflows); too small becomes 0. Which one
+        // it is follows from the power of ten of the first significant digit.
+        const bool allZero = wholeDigits == 0 && !fractionSignificant;
+        const long long power =
+            (wholeDigits > 0 ? wholeDigits - 1 : -(fractionZeros + 1)) + exponentValue;
+        v = !allZero && power > 0 ? HUGE_VAL : 0.0;
     } else if (ec != std::errc()) {
         v = 0;
     }

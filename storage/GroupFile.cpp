@@ -8,7 +8,11 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -157,19 +161,46 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
 
 ParsedGroup readGroup(const QString& path, int room) {
     ParsedGroup p;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened without waiting, so a pipe put in the file's place since the check cannot hang
+    // the open; what was opened is then checked once more.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        p.outcome = error == ENOENT || error == ENOTDIR
+                        ? failure(GroupReadStatus::Missing, 0)
+                        : failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen,
+                                  QString::fromLocal8Bit(std::strerror(error)));
+        return p;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         p.outcome =
             failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen, file.errorString());
         return p;
     }
-    const QByteArray bytes = file.readAll();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        p.outcome = failure(GroupReadStatus::Missing, 0);
+        return p;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (st.st_size > MaxGroupFileBytes) {
+        p.outcome = failure(GroupReadStatus::ReadError, 0, GroupReadError::TooLarge);
+        return p;
+    }
+    // A file still growing is read only up to the limit.
+    const QByteArray bytes = file.read(MaxGroupFileBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         p.outcome =
             failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen, file.errorString());
         return p;
     }
     file.close();
+    if (bytes.size() > MaxGroupFileBytes) {
+        p.outcome = failure(GroupReadStatus::ReadError, 0, GroupReadError::TooLarge);
+        return p;
+    }
     const DecodeResult decoded = Cp932::decode(bytes);
     return parseGroup(decoded.text, !decoded.ok, room);
 }
@@ -352,6 +383,12 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
         return outcome;
     }
 
+    // The rename below would put a file in place of a pipe, a device or a directory.
+    if (const QFileInfo target(path); target.exists() && !target.isFile()) {
+        outcome.status = GroupWriteStatus::IoError;
+        outcome.reason = u"通常のファイルではありません。"_s;
+        return outcome;
+    }
     // Written beside the old file and renamed over it, so a failure leaves the old file whole.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -24,7 +24,12 @@ enum class GroupReadError {
     NumbersLine,   // a numbers line with fewer than two commas
     CountOverflow, // a count outside -32,768..32,767
     TableFull,     // the item would not fit within 32,767
+    TooLarge,      // more bytes than any group needs (MaxGroupFileBytes); nothing was read
 };
+
+// Far beyond what 32,767 items need; a larger file is refused before it is read, so that a
+// stray huge file neither stalls the program nor exhausts its memory.
+inline constexpr qint64 MaxGroupFileBytes = qint64(128) * 1024 * 1024;
 
 struct GroupReadOutcome {
     GroupReadStatus status = GroupReadStatus::Read;

@@ -3,6 +3,7 @@
 #include "model/ValueRules.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -37,7 +38,8 @@ std::optional<double> storedNumber(const QSettings& s, const QString& key) {
 }
 
 // A whole number within [low, high], halves rounded to even.
-std::optional<long long> storedWhole(const QSettings& s, const QString& key, long long low, long long high) {
+std::optional<long long> storedWhole(const QSettings& s, const QString& key, long long low,
+                                     long long high) {
     const auto value = storedNumber(s, key);
     if (!value)
         return std::nullopt;
@@ -67,16 +69,36 @@ void readText(const QSettings& s, const QString& key, QString& target) {
         target = *v;
 }
 
-QString flagText(bool on) { return on ? u"1"_s : u"0"_s; }
+QString flagText(bool on) {
+    return on ? u"1"_s : u"0"_s;
+}
+
+// Where QSettings keeps the store, QSettings::setPath included, found without opening the
+// store: QSettings reads a file when it is constructed, and a probe named inside
+// "tavrik.conf" can exist only when that is a directory.
+QString storeFilePath() {
+    const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, u"tavrik.conf/probe"_s);
+    return QFileInfo(probe.fileName()).path();
+}
 
 } // namespace
 
-SettingsStore::SettingsStore()
-    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"tavrik"_s)) {}
+SettingsStore::SettingsStore() {
+    // A pipe or a device in the store's place would hang the reading (no event loop runs yet,
+    // so not even SIGTERM ends it), and a save would put a file over it: leave it alone and
+    // run on the defaults.
+    const QFileInfo file(storeFilePath());
+    if (file.exists() && !file.isFile())
+        return;
+    settings_ =
+        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"tavrik"_s);
+}
 
 Options SettingsStore::loadOptions(const Options& defaults) const {
-    const QSettings& s = *settings_;
     Options o = defaults;
+    if (!settings_)
+        return o;
+    const QSettings& s = *settings_;
     readIndex(s, u"mode"_s, modeNames().size(), o.mode);
     readIndex(s, u"iroS"_s, schemeNames().size(), o.iroS);
     readColor(s, u"iroB"_s, o.iroB);
@@ -100,18 +122,25 @@ Options SettingsStore::loadOptions(const Options& defaults) const {
 }
 
 StoredWindowPosition SettingsStore::loadWindowPosition() const {
-    return {storedNumber(*settings_, winPos + u"f1left"_s), storedNumber(*settings_, winPos + u"f1top"_s)};
+    if (!settings_)
+        return {};
+    return {storedNumber(*settings_, winPos + u"f1left"_s),
+            storedNumber(*settings_, winPos + u"f1top"_s)};
 }
 
 std::pair<ColorValue, ColorValue> SettingsStore::loadCustomColors() const {
     Options o;
+    if (!settings_)
+        return {o.iroB, o.iroF};
     readColor(*settings_, u"iroB"_s, o.iroB);
     readColor(*settings_, u"iroF"_s, o.iroF);
     return {o.iroB, o.iroF};
 }
 
-void SettingsStore::save(const Options& o, ColorValue schemeBack, ColorValue schemeFore, double leftTwips,
-                         double topTwips) {
+void SettingsStore::save(const Options& o, ColorValue schemeBack, ColorValue schemeFore,
+                         double leftTwips, double topTwips) {
+    if (!settings_)
+        return;
     QSettings& s = *settings_;
     s.setValue(winPos + u"f1left"_s, numberTextSingle(float(leftTwips)));
     s.setValue(winPos + u"f1top"_s, numberTextSingle(float(topTwips)));
@@ -140,9 +169,14 @@ void SettingsStore::save(const Options& o, ColorValue schemeBack, ColorValue sch
 }
 
 void SettingsStore::removeAll() {
+    if (!settings_)
+        return;
     settings_->clear();
     settings_->sync();
-    QFile::remove(settings_->fileName());
+    // Only the store's own file: whatever has since taken its place stays.
+    const QString path = settings_->fileName();
+    if (QFileInfo(path).isFile())
+        QFile::remove(path);
 }
 
 } // namespace tavrik

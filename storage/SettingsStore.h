@@ -17,7 +17,9 @@ struct StoredWindowPosition {
 
 class SettingsStore {
 public:
-    // The real store: QSettings, NativeFormat, user scope, ~/.config/tavrik.conf.
+    // The real store: QSettings, NativeFormat, user scope, ~/.config/tavrik.conf. When
+    // something other than a file (or a link to one) stands there, the store is left alone:
+    // loading gives the defaults, and saving and removing do nothing.
     SettingsStore();
 
     // Reads every option; a missing or unconvertible value, or an index outside
@@ -34,7 +36,7 @@ public:
     void removeAll();
 
 private:
-    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<QSettings> settings_; // null when the store is left alone
 };
 
 } // namespace tavrik

@@ -498,6 +498,7 @@ void Form1::closeEvent(QCloseEvent* event) {
     }
     storeOrRemoveOptions();
     event->accept();
+    closed_ = true;
     // Every other window goes with the main one, a drill window included.
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget != this && widget->isVisible())

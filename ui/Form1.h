@@ -32,6 +32,9 @@ public:
     void startUp();
     // A close requested by the system (session end, SIGTERM): no question, options stored.
     void closeForSystem();
+    // The close went through (options stored or removed): the program is ending, even when
+    // the close came while start-up still had a message open and the window was never shown.
+    bool isClosed() const { return closed_; }
 
     ItemTable& items() { return items_; }
     Services& services() { return services_; }
@@ -98,6 +101,7 @@ private:
     bool pressSwallowed_ = false;
     // The close comes from the system: no question.
     bool systemClose_ = false;
+    bool closed_ = false;
 };
 
 } // namespace tavrik

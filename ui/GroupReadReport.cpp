@@ -31,6 +31,9 @@ QString readErrorText(const GroupReadOutcome& outcome) {
     case GroupReadError::TableFull:
         reason = u"これ以上追加できません。"_s;
         break;
+    case GroupReadError::TooLarge:
+        reason = u"ファイルが大きすぎます。"_s;
+        break;
     }
     QString text = u"ファイルを読み込めませんでした。"_s;
     if (reason.isEmpty())

@@ -97,6 +97,7 @@ private slots:
     void appendAddsOrKeepsTable_data();
     void appendAddsOrKeepsTable();
     void fullTable();
+    void refusesAHugeFile();
 
     void writesExactBytes();
     void roundTrip();
@@ -105,6 +106,8 @@ private slots:
     void failedWriteKeepsOldFile();
     void writeIntoMissingDirectory();
     void writesThroughALink();
+    void refusesToWriteOverANonFile_data();
+    void refusesToWriteOverANonFile();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -397,6 +400,23 @@ void TestGroupFile::fullTable() {
     QCOMPARE(table.count(), 1);
 }
 
+// A file past the limit is refused before a byte is read (a sparse one: large, yet cheap).
+// Opening it empties the group as any read error does; appending keeps the group.
+void TestGroupFile::refusesAHugeFile() {
+    const QString p = fixture(fileBytes(header() + record(u"問題"_s, u"解答"_s)), u"huge.txt"_s);
+    QVERIFY(QFile::resize(p, MaxGroupFileBytes + 1));
+    for (bool append : {false, true}) {
+        ItemTable table;
+        table.append(makeItem(u"old"_s, u"old"_s));
+        const GroupReadOutcome o = append ? appendGroupFile(table, p) : openGroupFile(table, p);
+        QCOMPARE(o.status, GroupReadStatus::ReadError);
+        QCOMPARE(o.readError, GroupReadError::TooLarge);
+        QCOMPARE(o.line, 0);
+        QCOMPARE(o.itemsRead, 0);
+        QCOMPARE(table.count(), append ? 1 : 0);
+    }
+}
+
 // The exact bytes: fixed header, CR LF everywhere, numbers in their plain forms, the
 // question, answer and note as held, a look-alike for the wave dash and the yen sign.
 void TestGroupFile::writesExactBytes() {
@@ -550,6 +570,40 @@ void TestGroupFile::writesThroughALink() {
     QCOMPARE(readAll(target),
              fileBytes(header() + record(u"q"_s, u"a"_s, u""_s, u"0"_s, u"0,0,0"_s)));
     QCOMPARE(QFileInfo(target).permissions(), permissions);
+}
+
+void TestGroupFile::refusesToWriteOverANonFile_data() {
+    QTest::addColumn<QString>("make"); // "fifo", "link to fifo" or "dir"
+    QTest::newRow("pipe") << u"fifo"_s;
+    QTest::newRow("link to a pipe") << u"link to fifo"_s;
+    QTest::newRow("directory") << u"dir"_s;
+}
+
+// Saving onto a pipe, a device or a directory would replace it by a file (the save renames
+// over its target): refused, and the thing stays as it was.
+void TestGroupFile::refusesToWriteOverANonFile() {
+    QFETCH(QString, make);
+    const QString target = path(u"g.txt"_s);
+    const QString pipe = make == u"link to fifo"_s ? path(u"pipe"_s) : target;
+    if (make == u"dir"_s)
+        QVERIFY(QDir().mkdir(target));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    if (pipe != target)
+        QVERIFY(QFile::link(pipe, target));
+    const QStringList before =
+        QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+
+    ItemTable table;
+    table.append(makeItem(u"q"_s, u"a"_s));
+    const GroupWriteOutcome o = writeGroupFile(table, target);
+    QCOMPARE(o.status, GroupWriteStatus::IoError);
+    QCOMPARE(o.reason, u"通常のファイルではありません。"_s);
+    QCOMPARE(QFileInfo(target).isSymLink(), pipe != target);
+    QCOMPARE(QFileInfo(target).isDir(), make == u"dir"_s);
+    QVERIFY(!QFileInfo(target).isFile());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             before);
 }
 
 QTEST_GUILESS_MAIN(TestGroupFile)

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace tavrik;
@@ -165,6 +166,38 @@ private slots:
         store.save(Options{}, 0xFFFFFF, 0, 1, 2);
         store.removeAll();
         QVERIFY(QFileInfo(filePath()).isDir());
+    }
+
+    // A pipe (or a link to one) in the store's place would hang the reading at start-up, and
+    // a save would put a file over it: the store runs on the defaults and leaves it alone.
+    void storeThatIsNoFileIsLeftAlone_data() {
+        QTest::addColumn<bool>("throughALink");
+        QTest::newRow("pipe") << false;
+        QTest::newRow("link to a pipe") << true;
+    }
+    void storeThatIsNoFileIsLeftAlone() {
+        QFETCH(bool, throughALink);
+        const QString pipe = throughALink ? dir_->filePath(u"pipe"_s) : filePath();
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        if (throughALink)
+            QVERIFY(QFile::link(pipe, filePath()));
+
+        SettingsStore store;
+        QCOMPARE(store.loadOptions(), Options{});
+        QVERIFY(!store.loadWindowPosition().left);
+        QCOMPARE(store.loadCustomColors(), ColorPair(0xFFFFFF, 0));
+        Options o;
+        o.mode = 2;
+        o.iroS = 4;
+        store.save(o, 1, 2, 10, 20);
+        store.removeAll();
+
+        QCOMPARE(QFileInfo(filePath()).isSymLink(), throughALink);
+        QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+        QCOMPARE(
+            QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+            throughALink ? QStringList({u"pipe"_s, u"tavrik.conf"_s})
+                         : QStringList{u"tavrik.conf"_s});
     }
 
     void storedForms() {

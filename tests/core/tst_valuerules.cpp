@@ -143,6 +143,16 @@ void TestValueRules::leadingNumber_data() {
     QTest::newRow("many digits, huge") << u"123e308"_s << inf;
     QTest::newRow("tiny") << u"1e-400"_s << 0.0;
     QTest::newRow("zero with a huge exponent") << u"0e999"_s << 0.0;
+    // The exponent is read to its last digit; where the number ends up comes from the place
+    // of its first significant digit together with the exponent.
+    QTest::newRow("exponent of many digits") << u"1e0000000000005"_s << 100000.0;
+    QTest::newRow("exponent beyond any range") << u"1e99999999999999999999x"_s << inf;
+    QTest::newRow("negative exponent beyond any range") << u"1e-99999999999999999999"_s << 0.0;
+    const QString zeros400(400, u'0');
+    QTest::newRow("tiny despite a positive exponent") << u"0."_s + zeros400 + u"1e10"_s << 0.0;
+    QTest::newRow("tiny, brought back by the exponent") << u"0."_s + zeros400 + u"1e401"_s << 1.0;
+    QTest::newRow("huge despite a negative exponent") << u"1"_s + zeros400 + u"e-10"_s << inf;
+    QTest::newRow("huge, brought back by the exponent") << u"1"_s + zeros400 + u"e-400"_s << 1.0;
 }
 
 void TestValueRules::leadingNumber() {

@@ -181,8 +181,15 @@ private slots:
     }
 
     // The program itself: SIGTERM is the system's close, with no question even though
-    // kakunin asks for one, and the options are stored.
+    // kakunin asks for one, and the options are stored. So too while start-up still shows
+    // its message about a missing start-up group, before the window was ever shown.
+    void programEndsOnSigtermAndStoresItsOptions_data() {
+        QTest::addColumn<bool>("startUpMessage");
+        QTest::newRow("window open") << false;
+        QTest::newRow("start-up message open") << true;
+    }
     void programEndsOnSigtermAndStoresItsOptions() {
+        QFETCH(bool, startUpMessage);
         const QString program = QCoreApplication::applicationDirPath() + u"/../tavrik"_s;
         QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
         const QString home = dir_->filePath(u"home"_s);
@@ -195,6 +202,8 @@ private slots:
             QFile f(conf);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("[settei]\nkakunin=1\nmode=2\n");
+            if (startUpMessage)
+                f.write("jopen=" + QFile::encodeName(home) + "/gone.txt\n");
         }
 
         QProcess tavrik;

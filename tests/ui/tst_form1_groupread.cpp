@@ -86,6 +86,13 @@ private slots:
                 << (appending ? none : u"エラー"_s) << u"old.txt"_s
                 << (appending ? u"No.2"_s : u"EMPTY"_s) << int(GroupReadError::CannotOpen) << 0
                 << u"Permission denied"_s;
+        for (bool appending : {false, true})
+            QTest::newRow(appending ? "too large, append" : "too large, open")
+                << int(GroupReadStatus::ReadError) << appending << (appending ? 2 : 0)
+                << unreadable + u"ファイルが大きすぎます。"_s << warning
+                << (appending ? none : u"エラー"_s) << u"old.txt"_s
+                << (appending ? u"No.2"_s : u"EMPTY"_s) << int(GroupReadError::TooLarge) << 0
+                << QString();
         QTest::newRow("empty, open") << int(GroupReadStatus::Empty) << false << 0 << none << noIcon
                                      << u"指定されたグループは空でした。"_s << u"new.txt"_s
                                      << u"EMPTY"_s << 0 << 0 << QString();

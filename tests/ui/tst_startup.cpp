@@ -1,5 +1,6 @@
 #include "model/ColorScheme.h"
 #include "support/MainWindowFixture.h"
+#include "ui/SystemClose.h"
 
 #include <QAction>
 #include <QDir>
@@ -204,6 +205,7 @@ private slots:
         if (kakunin)
             QCOMPARE(p.prompter.asked.front(), quitQuestion);
         QCOMPARE(p.window.isVisible(), !closes);
+        QCOMPARE(p.window.isClosed(), closes);
         QCOMPARE(p.window.items().count(), 1); // the group is never saved nor dropped
         if (!closes) {
             QVERIFY(!storeExists());
@@ -233,6 +235,23 @@ private slots:
         QVERIFY(!p.window.isVisible());
         QCOMPARE(stored(u"settei/kakunin"_s), u"1"_s);
         QCOMPARE(stored(u"settei/mode"_s), u"0"_s);
+    }
+
+    // The system ends the program while start-up waits on its message: the window was never
+    // shown, yet it is closed for good and the options are stored.
+    void systemCloseDuringAStartUpMessage() {
+        storeValues({{u"settei/jopen"_s, QDir(test::useScratchSettings()).filePath(u"gone.txt"_s)},
+                     {u"settei/mode"_s, u"3"_s}});
+        Program p;
+        p.prompter.onAsk = [&p](const Prompt&) { closeForSystem(p.window); };
+        p.window.startUp();
+        QCOMPARE(p.prompter.asked.size(), size_t(1)); // the missing file, nothing more
+        QCOMPARE(p.prompter.asked[0].text, u"指定されたファイルが存在しません。"_s);
+        QVERIFY(p.window.isClosed());
+        QVERIFY(!p.window.isVisible());
+        QCOMPARE(stored(u"settei/mode"_s), u"3"_s);
+        QCOMPARE(stored(u"settei/kakunin"_s), u"1"_s);
+        QVERIFY(!stored(u"WinPos/f1left"_s).isEmpty());
     }
 
     void rejiDeletesTheStoreAndTheNextStartFindsDefaults() {
