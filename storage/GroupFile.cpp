@@ -189,8 +189,10 @@ ParsedGroup readGroup(const QString& path, int room) {
         p.outcome = failure(GroupReadStatus::ReadError, 0, GroupReadError::TooLarge);
         return p;
     }
-    // A file still growing is read only up to the limit.
-    const QByteArray bytes = file.read(MaxGroupFileBytes + 1);
+    // Sized by what the file holds; a file still growing is read only up to the limit.
+    QByteArray bytes = file.read(qint64(st.st_size) + 1);
+    if (bytes.size() > st.st_size && file.error() == QFileDevice::NoError)
+        bytes += file.read(MaxGroupFileBytes + 1 - bytes.size());
     if (file.error() != QFileDevice::NoError) {
         p.outcome =
             failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen, file.errorString());
