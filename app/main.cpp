@@ -8,7 +8,6 @@
 #include "ui/RandomSource.h"
 #include "ui/Services.h"
 #include "ui/SingleInstance.h"
-#include "ui/SystemClose.h"
 #include "ui/TerminationWatcher.h"
 #include "ui/Translations.h"
 
@@ -41,9 +40,9 @@ int main(int argc, char* argv[]) {
     // The system ending the program (SIGTERM) or the desktop session ending is the
     // system's close: no question, options stored.
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window,
-                     [&window] { closeForSystem(window); });
+                     [&window] { window.closeForSystem(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { closeForSystem(window); });
+                     [&window](QSessionManager&) { window.closeForSystem(); });
 
     window.startUp();
     // Ended while a start-up message was open: quit only ended that message's loop.

@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QStyle>
+#include <QTimer>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -483,6 +484,17 @@ void Form1::storeOrRemoveOptions() {
 }
 
 void Form1::closeForSystem() {
+    if (askingToClose_) {
+        // A window ignores a second close while the first asks its question: answer it No,
+        // and close for the system once its event loop has ended.
+        if (QWidget* question = QApplication::activeModalWidget())
+            question->close();
+        QTimer::singleShot(0, this, [this] {
+            if (!closed_)
+                closeForSystem();
+        });
+        return;
+    }
     systemClose_ = true;
     close();
     systemClose_ = false;
@@ -491,10 +503,14 @@ void Form1::closeForSystem() {
 void Form1::closeEvent(QCloseEvent* event) {
     // The menu's exit item stands disabled while the system closes the program.
     ui_->syuryo->setEnabled(!systemClose_);
-    if (options_.values().kakunin && ui_->syuryo->isEnabled() &&
-        !services_.prompter.confirm(u"アプリケーションを終了しますか？"_s)) {
-        event->ignore();
-        return;
+    if (options_.values().kakunin && ui_->syuryo->isEnabled()) {
+        askingToClose_ = true;
+        const bool yes = services_.prompter.confirm(u"アプリケーションを終了しますか？"_s);
+        askingToClose_ = false;
+        if (!yes) {
+            event->ignore();
+            return;
+        }
     }
     storeOrRemoveOptions();
     event->accept();

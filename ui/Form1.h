@@ -30,7 +30,8 @@ public:
     // The start-up steps after the single-instance check: size, placement, status,
     // stored position and options, drill caption, start-up group.
     void startUp();
-    // A close requested by the system (session end, SIGTERM): no question, options stored.
+    // A close requested by the system (session end, SIGTERM): no question, options stored;
+    // a quit question already open is answered No first.
     void closeForSystem();
     // The close went through (options stored or removed): the program is ending, even when
     // the close came while start-up still had a message open and the window was never shown.
@@ -101,6 +102,7 @@ private:
     bool pressSwallowed_ = false;
     // The close comes from the system: no question.
     bool systemClose_ = false;
+    bool askingToClose_ = false;
     bool closed_ = false;
 };
 

@@ -7,7 +7,6 @@
 #include "ui/Form1.h"
 #include "ui/Services.h"
 #include "ui/SingleInstance.h"
-#include "ui/SystemClose.h"
 #include "ui/TerminationWatcher.h"
 
 #include <QApplication>
@@ -255,7 +254,7 @@ private slots:
 
         TerminationWatcher watcher;
         connect(&watcher, &TerminationWatcher::terminationRequested, &window,
-                [&window] { closeForSystem(window); });
+                [&window] { window.closeForSystem(); });
         QString question;
         QTimer poll;
         connect(&poll, &QTimer::timeout, [&] {

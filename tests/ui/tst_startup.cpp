@@ -1,6 +1,5 @@
 #include "model/ColorScheme.h"
 #include "support/MainWindowFixture.h"
-#include "ui/SystemClose.h"
 
 #include <QAction>
 #include <QDir>
@@ -243,7 +242,7 @@ private slots:
         storeValues({{u"settei/jopen"_s, QDir(test::useScratchSettings()).filePath(u"gone.txt"_s)},
                      {u"settei/mode"_s, u"3"_s}});
         Program p;
-        p.prompter.onAsk = [&p](const Prompt&) { closeForSystem(p.window); };
+        p.prompter.onAsk = [&p](const Prompt&) { p.window.closeForSystem(); };
         p.window.startUp();
         QCOMPARE(p.prompter.asked.size(), size_t(1)); // the missing file, nothing more
         QCOMPARE(p.prompter.asked[0].text, u"指定されたファイルが存在しません。"_s);
