@@ -2,13 +2,13 @@
 #include "model/ItemTable.h"
 #include "model/Options.h"
 #include "storage/SettingsStore.h"
-#include "ui/Clock.h"
+#include "model/Clock.h"
 #include "ui/ColorChooser.h"
 #include "ui/FileChooser.h"
 #include "ui/Form1.h"
 #include "ui/Form6.h"
 #include "ui/Prompter.h"
-#include "ui/RandomSource.h"
+#include "model/RandomSource.h"
 #include "ui/Services.h"
 
 #include <QCoreApplication>

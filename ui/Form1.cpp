@@ -5,7 +5,7 @@
 #include "model/ValueRules.h"
 #include "storage/GroupFile.h"
 #include "storage/SettingsStore.h"
-#include "ui/Clock.h"
+#include "model/Clock.h"
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
 #include "ui/FileCommands.h"

@@ -1,11 +1,11 @@
 #pragma once
 // Test doubles for the seams: they record what was asked and answer from a script.
 
-#include "ui/Clock.h"
+#include "model/Clock.h"
 #include "ui/ColorChooser.h"
 #include "ui/FileChooser.h"
 #include "ui/Prompter.h"
-#include "ui/RandomSource.h"
+#include "model/RandomSource.h"
 
 #include <QStringList>
 #include <deque>

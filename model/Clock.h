@@ -1,5 +1,5 @@
 #pragma once
-// The wall clock, read only by windows.
+// The wall clock; the core takes it as an interface and never reads the time itself.
 
 #include <QDateTime>
 

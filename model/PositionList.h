@@ -1,0 +1,108 @@
+#pragma once
+// A sequence whose insert and remove at a position cost about √n, for the reorderings that
+// take an entry out at a random position and put it back at another (the shuffled drill,
+// the random sort). A plain vector makes those n² on a large group.
+
+#include <cstddef>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace tavrik {
+
+template <typename T>
+class PositionList {
+public:
+    PositionList() = default;
+    explicit PositionList(std::vector<T> values) { assign(std::move(values)); }
+
+    void assign(std::vector<T> values)
+    {
+        blocks_.clear();
+        size_ = values.size();
+        for (std::size_t i = 0; i < values.size(); i += kBlock) {
+            std::size_t end = i + kBlock < values.size() ? i + kBlock : values.size();
+            blocks_.emplace_back(std::make_move_iterator(values.begin() + i),
+                                 std::make_move_iterator(values.begin() + end));
+        }
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    const T& at(std::size_t pos) const
+    {
+        auto [b, off] = locate(pos);
+        return blocks_[b][off];
+    }
+
+    // pos may be size(): the value goes to the end.
+    void insert(std::size_t pos, T value)
+    {
+        if (blocks_.empty()) {
+            blocks_.emplace_back();
+            blocks_.back().push_back(std::move(value));
+            ++size_;
+            return;
+        }
+        std::size_t b = 0;
+        std::size_t off = pos;
+        if (pos >= size_) {
+            b = blocks_.size() - 1;
+            off = blocks_[b].size();
+        } else {
+            std::tie(b, off) = locate(pos);
+        }
+        auto& block = blocks_[b];
+        block.insert(block.begin() + static_cast<std::ptrdiff_t>(off), std::move(value));
+        ++size_;
+        if (block.size() >= 2 * kBlock) {
+            std::vector<T> tail(std::make_move_iterator(block.begin() + kBlock),
+                                std::make_move_iterator(block.end()));
+            block.resize(kBlock);
+            blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
+        }
+    }
+
+    void push_back(T value) { insert(size_, std::move(value)); }
+
+    T removeAt(std::size_t pos)
+    {
+        auto [b, off] = locate(pos);
+        auto& block = blocks_[b];
+        T value = std::move(block[off]);
+        block.erase(block.begin() + static_cast<std::ptrdiff_t>(off));
+        --size_;
+        if (block.empty())
+            blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b));
+        return value;
+    }
+
+    std::vector<T> values() const
+    {
+        std::vector<T> out;
+        out.reserve(size_);
+        for (const auto& block : blocks_)
+            out.insert(out.end(), block.begin(), block.end());
+        return out;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 256;
+
+    // pos must be below size().
+    std::pair<std::size_t, std::size_t> locate(std::size_t pos) const
+    {
+        std::size_t b = 0;
+        while (pos >= blocks_[b].size()) {
+            pos -= blocks_[b].size();
+            ++b;
+        }
+        return {b, pos};
+    }
+
+    std::vector<std::vector<T>> blocks_;
+    std::size_t size_ = 0;
+};
+
+} // namespace tavrik
