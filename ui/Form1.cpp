@@ -1,16 +1,19 @@
 #include "ui/Form1.h"
 
+#include "model/Clock.h"
 #include "model/ColorScheme.h"
 #include "model/Options.h"
 #include "model/ValueRules.h"
 #include "storage/GroupFile.h"
 #include "storage/SettingsStore.h"
-#include "model/Clock.h"
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
 #include "ui/FileCommands.h"
+#include "ui/Form10.h"
 #include "ui/Form5.h"
 #include "ui/Form6.h"
+#include "ui/Form8.h"
+#include "ui/Form9.h"
 #include "ui/GroupReadReport.h"
 #include "ui/ListCommands.h"
 #include "ui/MainWindowControls.h"
@@ -180,6 +183,9 @@ void Form1::connectCommands() {
     connect(ui_->mkirekae, &QAction::triggered, this, [this] { swapQuestionsAndAnswers(*this); });
     connect(ui_->allreset, &QAction::triggered, this, [this] { resetAllRecords(*this); });
     connect(ui_->alljzero, &QAction::triggered, this, [this] { setAllImportancesToZero(*this); });
+    connect(ui_->kensaku, &QAction::triggered, this, [this] { runSearchWindow(*this); });
+    connect(ui_->hsort, &QAction::triggered, this, [this] { runSortWindow(*this); });
+    connect(ui_->listdata, &QAction::triggered, this, [this] { runStatisticsWindow(*this); });
 
     connect(ui_->mae, &QPushButton::clicked, this, &Form1::previousClicked);
     connect(ui_->tugi, &QPushButton::clicked, this, &Form1::nextClicked);

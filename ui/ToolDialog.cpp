@@ -1,0 +1,68 @@
+#include "ui/ToolDialog.h"
+
+#include "ui/WindowPlacement.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QStyle>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrik {
+
+ToolDialog::ToolDialog(QWidget& over) : QDialog(&over), over_(&over) {
+    // A dialog parented to the main window has no task-bar entry of its own.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setSizeGripEnabled(false);
+}
+
+void ToolDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Only now is the frame known.
+    if (over_ && !event->spontaneous())
+        centreOverWindow(*this, *over_);
+}
+
+void ToolDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+                button->click();
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ToolDialog::place(QWidget& control, int left, int top, int width, int height) {
+    QSize need = control.sizeHint();
+    if (auto* button = qobject_cast<QPushButton*>(&control))
+        need.setWidth(buttonCaptionWidth(*button));
+    control.setGeometry(left, top, std::max(width, need.width()), std::max(height, need.height()));
+}
+
+void ToolDialog::fitAround(int width, int height, int margin) {
+    int right = 0;
+    int bottom = 0;
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || qobject_cast<QStatusBar*>(child))
+            continue;
+        right = std::max(right, child->geometry().right() + 1);
+        bottom = std::max(bottom, child->geometry().bottom() + 1);
+    }
+    setFixedSize(std::max(width, right + margin), std::max(height, bottom + margin));
+}
+
+int buttonCaptionWidth(const QPushButton& button) {
+    QString caption = button.text();
+    caption.remove(u'&');
+    return button.fontMetrics().horizontalAdvance(caption) +
+           2 * button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) + 4;
+}
+
+} // namespace tavrik
