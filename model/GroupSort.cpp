@@ -5,7 +5,6 @@
 #include "model/ValueRules.h"
 
 #include <algorithm>
-#include <cmath>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -51,12 +50,14 @@ QString sortPhrase(SortMethod method, SortDirection direction) {
 }
 
 int randomMovePick(int span, float r) {
-    const float x = float(span) * r;
-    float whole = std::floor(x);
-    const float fraction = x - whole; // exact for these magnitudes
-    if (fraction > 0.5f || (fraction == 0.5f && std::fmod(whole, 2.0f) != 0.0f))
-        whole += 1.0f;
-    return std::clamp(int(whole), 0, std::max(span, 0));
+    if (span <= 0)
+        return 0;
+    const float x = float(span) * r; // 0 <= x < span
+    int whole = int(x);
+    const float fraction = x - float(whole); // exact at these magnitudes
+    if (fraction > 0.5f || (fraction == 0.5f && whole % 2 != 0))
+        ++whole;
+    return std::clamp(whole, 0, span);
 }
 
 std::vector<int> sortOrder(const std::vector<Item>& items, SortMethod method,
