@@ -1,15 +1,15 @@
 // Deleting from a full group in the deletion window.
+#include "model/Clock.h"
 #include "model/GroupDocument.h"
 #include "model/ItemTable.h"
 #include "model/Options.h"
+#include "model/RandomSource.h"
 #include "storage/SettingsStore.h"
-#include "model/Clock.h"
 #include "ui/ColorChooser.h"
 #include "ui/FileChooser.h"
 #include "ui/Form1.h"
 #include "ui/Form6.h"
 #include "ui/Prompter.h"
-#include "model/RandomSource.h"
 #include "ui/Services.h"
 
 #include <QCoreApplication>

@@ -1,16 +1,16 @@
 // Editor commands on a full group (32,767 items), shown offscreen, with the
 // events they cause (relayout, repaint) processed inside the timing.
 
+#include "model/Clock.h"
 #include "model/GroupDocument.h"
 #include "model/Options.h"
+#include "model/RandomSource.h"
 #include "storage/SettingsStore.h"
-#include "model/Clock.h"
 #include "ui/ColorChooser.h"
 #include "ui/FileChooser.h"
 #include "ui/Form1.h"
 #include "ui/ListCommands.h"
 #include "ui/Prompter.h"
-#include "model/RandomSource.h"
 #include "ui/RecordCommands.h"
 #include "ui/Services.h"
 

@@ -54,8 +54,7 @@ void applyEdit(const MainContext& c) {
         return reportAndFocus(view, u"解答が入力されていません。"_s, MainControl::Answer);
 
     if (duplicateRow(table, row, trimSpaces(question), trimSpaces(answer)) >= 0) {
-        c.services.prompter.warn(
-            u"既に同一の項目が存在しています。変更を適用できませんでした。"_s);
+        c.services.prompter.warn(u"既に同一の項目が存在しています。変更を適用できませんでした。"_s);
         return;
     }
 

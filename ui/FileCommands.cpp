@@ -88,8 +88,8 @@ void readGroup(const MainContext& c, const QString& path, bool appending) {
     if (hasGroupFileName(path) && groupFileExists(path))
         c.view.setStatusText(appending ? u"ファイルを読み込んでいます..."_s
                                        : u"ファイルを開いています..."_s);
-    const GroupReadOutcome outcome =
-        appending ? appendGroupFile(c.document.items(), path) : openGroupFile(c.document.items(), path);
+    const GroupReadOutcome outcome = appending ? appendGroupFile(c.document.items(), path)
+                                               : openGroupFile(c.document.items(), path);
     reportGroupRead(c, path, outcome, appending);
 }
 

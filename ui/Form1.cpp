@@ -68,8 +68,7 @@ int captionWidth(const QPushButton& button) {
 
 } // namespace
 
-Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
-             QWidget* parent)
+Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document, QWidget* parent)
     : QMainWindow(parent), services_(services), options_(options), document_(document),
       ui_(std::make_unique<Ui::Form1>()) {
     ui_->setupUi(this);
@@ -278,10 +277,14 @@ void Form1::showRecordTexts(const QString& timesAsked, const QString& timesCorre
 
 QLineEdit* Form1::field(MainField field) const {
     switch (field) {
-    case MainField::Question: return ui_->mondai;
-    case MainField::Answer: return ui_->kaitou;
-    case MainField::Note: return ui_->bikou;
-    case MainField::Importance: return ui_->jyuuyou;
+    case MainField::Question:
+        return ui_->mondai;
+    case MainField::Answer:
+        return ui_->kaitou;
+    case MainField::Note:
+        return ui_->bikou;
+    case MainField::Importance:
+        return ui_->jyuuyou;
     }
     return ui_->mondai;
 }
@@ -301,12 +304,24 @@ void Form1::selectFieldText(MainField field) {
 void Form1::focusControl(MainControl control) {
     QWidget* target = nullptr;
     switch (control) {
-    case MainControl::List: target = ui_->List1; break;
-    case MainControl::Question: target = ui_->mondai; break;
-    case MainControl::Answer: target = ui_->kaitou; break;
-    case MainControl::Note: target = ui_->bikou; break;
-    case MainControl::Importance: target = ui_->jyuuyou; break;
-    case MainControl::Add: target = ui_->tuika; break;
+    case MainControl::List:
+        target = ui_->List1;
+        break;
+    case MainControl::Question:
+        target = ui_->mondai;
+        break;
+    case MainControl::Answer:
+        target = ui_->kaitou;
+        break;
+    case MainControl::Note:
+        target = ui_->bikou;
+        break;
+    case MainControl::Importance:
+        target = ui_->jyuuyou;
+        break;
+    case MainControl::Add:
+        target = ui_->tuika;
+        break;
     }
     if (target)
         target->setFocus(Qt::OtherFocusReason);

@@ -118,7 +118,7 @@ void Form5::store() {
     const SameItem same = findSameItem(main_.document.items(), question, answer);
     if (same.kind == SameItem::Both) {
         main_.services.prompter.warn(u"既に同一の項目が存在しています。"_s + modeWord() +
-                                         u"できませんでした。"_s);
+                                     u"できませんでした。"_s);
         return;
     }
     if (same.kind != SameItem::None) {
@@ -135,7 +135,7 @@ void Form5::store() {
         };
         const PromptAnswer reply =
             main_.services.prompter.ask({lines.join(u"\r\n"_s), PromptIcon::Question,
-                                             PromptButtons::YesNoCancel, PromptAnswer::No});
+                                         PromptButtons::YesNoCancel, PromptAnswer::No});
         if (reply == PromptAnswer::Yes) {
             replaceRow(same.row);
         } else if (reply == PromptAnswer::No) {

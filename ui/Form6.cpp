@@ -248,7 +248,7 @@ void runDeletionWindow(const MainContext& c) {
 }
 
 Form6* showDeletionWindowAfterDrill(const MainContext& c, QWidget& over,
-                                   std::vector<int> candidateRows) {
+                                    std::vector<int> candidateRows) {
     const ItemTable& items = c.document.items();
     std::erase_if(candidateRows, [&](int r) { return r < 0 || r >= items.count(); });
     if (candidateRows.empty())

@@ -76,6 +76,6 @@ void runDeletionWindow(const MainContext& c);
 // returns it; the window deletes itself on closing and shows the main window again. With no
 // candidate left it shows nothing and returns nullptr (the caller brings the main window back).
 Form6* showDeletionWindowAfterDrill(const MainContext& c, QWidget& over,
-                                   std::vector<int> candidateRows);
+                                    std::vector<int> candidateRows);
 
 } // namespace tavrik

@@ -52,8 +52,8 @@ void reportGroupRead(const MainContext& c, const QString& path, const GroupReadO
     Prompter& prompter = c.services.prompter;
     // The reader replaced or kept the rows; a view of rows that are gone must not stay, not
     // even behind the box that tells why.
-    const bool readToTable = outcome.status != GroupReadStatus::NotTxt &&
-                             outcome.status != GroupReadStatus::Missing;
+    const bool readToTable =
+        outcome.status != GroupReadStatus::NotTxt && outcome.status != GroupReadStatus::Missing;
     if (readToTable && c.document.items().isEmpty())
         c.view.clearItemView();
     switch (outcome.status) {

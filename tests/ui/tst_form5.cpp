@@ -234,7 +234,8 @@ private slots:
 
     // Each insert lands at the selection, which then moves onto the new item.
     void insertsStackAboveTheSelection() {
-        env_->document.items().replaceAll(items({{u"A"_s, u"1"_s}, {u"B"_s, u"2"_s}, {u"C"_s, u"3"_s}}));
+        env_->document.items().replaceAll(
+            items({{u"A"_s, u"1"_s}, {u"B"_s, u"2"_s}, {u"C"_s, u"3"_s}}));
         window().selectRow(1);
         open(AddInsertMode::Insert);
         fill(u"X"_s, u"x"_s);
@@ -348,7 +349,8 @@ private slots:
     // The main view is refilled even when the replaced row was selected already, and the next
     // insert goes where the replace left the selection.
     void replaceMovesTheInsertionPoint() {
-        env_->document.items().replaceAll(items({{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}, {u"c"_s, u"3"_s}}));
+        env_->document.items().replaceAll(
+            items({{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}, {u"c"_s, u"3"_s}}));
         window().selectRow(2);
         open(AddInsertMode::Insert);
         fill(u"C"_s, u"three"_s);
@@ -380,7 +382,8 @@ private slots:
         QFETCH(bool, insert);
         QFETCH(QString, text);
         // Full-width and accented letters have cases too; 𐐀 takes two UTF-16 units.
-        env_->document.items().replaceAll(items({{u"x"_s, u"y"_s}, {u"Apple Été 𐐀"_s, u"Ｒｉｎｇｏ"_s}}));
+        env_->document.items().replaceAll(
+            items({{u"x"_s, u"y"_s}, {u"Apple Été 𐐀"_s, u"Ｒｉｎｇｏ"_s}}));
         window().selectRow(0);
         open(insert ? AddInsertMode::Insert : AddInsertMode::Add);
         fill(u"  aPPLE éTÉ 𐐨"_s, u"ＲＩＮＧＯ "_s, u"n"_s);
