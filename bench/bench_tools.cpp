@@ -2,6 +2,7 @@
 // model update and the view's relayout included in the timing.
 
 #include "model/Clock.h"
+#include "model/GroupDocument.h"
 #include "model/GroupSort.h"
 #include "model/GroupStatistics.h"
 #include "model/Options.h"
@@ -78,6 +79,7 @@ struct Editor {
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<Services> services;
     OptionsModel options;
+    GroupDocument document;
     std::unique_ptr<Form1> window;
     std::vector<Item> group = fullGroup();
 
@@ -90,8 +92,8 @@ struct Editor {
         Options values = options.values();
         values.kndr = true;
         options.setValues(values);
-        window = std::make_unique<Form1>(*services, options);
-        window->items().replaceAll(group);
+        window = std::make_unique<Form1>(*services, options, document);
+        document.items().replaceAll(group);
         window->show();
         window->selectRow(0);
         settle();
@@ -107,9 +109,9 @@ void BM_SortFullGroup(benchmark::State& state) {
     const bool descending = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
-        editor.window->items().replaceAll(editor.group);
+        editor.document.items().replaceAll(editor.group);
         editor.window->selectRow(100);
-        Form10 dialog(*editor.window);
+        Form10 dialog(editor.window->context());
         dialog.findChild<QComboBox*>(u"Combo1"_s)->setCurrentIndex(method);
         dialog.findChild<QRadioButton*>(descending ? u"Option2"_s : u"Option1"_s)->setChecked(true);
         Editor::settle();
@@ -132,7 +134,7 @@ BENCHMARK(BM_SortFullGroup)
 // A search that walks every row from the first without a match (0: contains, 1: exact).
 void BM_SearchWithoutMatch(benchmark::State& state) {
     Editor editor;
-    Form9 dialog(*editor.window);
+    Form9 dialog(editor.window->context());
     dialog.findChild<QLineEdit*>(u"Text1"_s)->setText(u"見つからない"_s);
     dialog.findChild<QCheckBox*>(u"Check1"_s)->setChecked(state.range(0) != 0);
     for (auto _ : state) {

@@ -1,15 +1,14 @@
 #include "ui/Form10.h"
 
 #include "model/ColorScheme.h"
+#include "model/GroupDocument.h"
 #include "model/GroupSort.h"
 #include "model/Options.h"
-#include "ui/Form1.h"
-#include "ui/MainWindowControls.h"
 #include "ui/Services.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
-#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -29,7 +28,7 @@ constexpr int DesignMargin = 15;
 
 } // namespace
 
-Form10::Form10(Form1& window) : ToolDialog(window), window_(window) {
+Form10::Form10(const MainContext& main) : ToolDialog(main.view.widget()), main_(main) {
     setObjectName(u"Form10"_s);
     setWindowTitle(u"Tavrik -ソート-"_s);
 
@@ -60,8 +59,8 @@ Form10::Form10(Form1& window) : ToolDialog(window), window_(window) {
 
     // The method list in the scheme colours, closed and open.
     QPalette palette = combo1_->palette();
-    const QColor back = toQColor(window.options().schemeBackColor());
-    const QColor fore = toQColor(window.options().schemeForeColor());
+    const QColor back = toQColor(main.options.schemeBackColor());
+    const QColor fore = toQColor(main.options.schemeForeColor());
     for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
         palette.setColor(role, back);
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
@@ -104,33 +103,34 @@ void Form10::runSort() {
     const auto method = SortMethod(std::clamp(combo1_->currentIndex(), 0, int(SortMethod::Random)));
     const auto direction =
         option1_->isChecked() ? SortDirection::Ascending : SortDirection::Descending;
-    if (!confirmUnlessSkipped(window_,
+    if (!confirmUnlessSkipped(main_,
                               sortPhrase(method, direction) + u"にソートします。実行しますか？"_s))
         return;
 
-    window_.setEnabled(false);
+    QWidget& window = main_.view.widget();
+    window.setEnabled(false);
     hide();
-    window_.setStatusText(u"ソート中..."_s);
-    sortItems(window_.items(), method, direction, window_.services().random);
-    window_.setEnabled(true);
-    window_.setStatusText(u"ソートが完了しました。"_s);
-    window_.selectRow(0);
-    focusMainControl(window_, u"List1"_s);
+    main_.view.setStatusText(u"ソート中..."_s);
+    sortItems(main_.document.items(), method, direction, main_.services.random);
+    window.setEnabled(true);
+    main_.view.setStatusText(u"ソートが完了しました。"_s);
+    main_.view.selectRow(0);
+    main_.view.focusControl(MainControl::List);
     accept();
 }
 
-void runSortWindow(Form1& window) {
-    if (refuseEmptyGroup(window))
+void runSortWindow(const MainContext& main) {
+    if (refuseEmptyGroup(main))
         return;
-    if (window.items().count() == 1) {
-        window.setStatusText(u"項目が１つしかありません。"_s);
-        focusMainControl(window, u"tuika"_s);
+    if (main.document.items().count() == 1) {
+        main.view.setStatusText(u"項目が１つしかありません。"_s);
+        main.view.focusControl(MainControl::Add);
         return;
     }
-    Form10 dialog(window);
-    window.setStatusText(u"ソート方法指定中"_s);
+    Form10 dialog(main);
+    main.view.setStatusText(u"ソート方法指定中"_s);
     if (dialog.exec() != QDialog::Accepted)
-        window.setStatusText(QString());
+        main.view.setStatusText(QString());
 }
 
 } // namespace tavrik

@@ -2,6 +2,7 @@
 // The sort window: reorders the whole group by importance, times asked or correct rate, or
 // reverses or shuffles it.
 
+#include "ui/MainView.h"
 #include "ui/ToolDialog.h"
 
 class QComboBox;
@@ -11,13 +12,11 @@ class QRadioButton;
 
 namespace tavrik {
 
-class Form1;
-
 class Form10 : public ToolDialog {
     Q_OBJECT
 public:
     // Starts with "重要度" and "昇順", the instruction set.
-    explicit Form10(Form1& window);
+    explicit Form10(const MainContext& main);
 
     // The Click of Command1: asks (unless kndr), then sorts with the main window disabled.
     void runSort();
@@ -26,7 +25,7 @@ private:
     void methodChanged(int index);
     void arrangeControls();
 
-    Form1& window_;
+    MainContext main_;
     QLabel* label1_ = nullptr;
     QComboBox* combo1_ = nullptr;
     QRadioButton* option1_ = nullptr;
@@ -37,6 +36,6 @@ private:
 
 // The Click of hsort on the main window. With fewer than two items it only says so and moves the
 // focus to tuika; otherwise it shows the window modally over the main window.
-void runSortWindow(Form1& window);
+void runSortWindow(const MainContext& main);
 
 } // namespace tavrik

@@ -1,8 +1,8 @@
 #include "ui/Form8.h"
 
+#include "model/GroupDocument.h"
 #include "model/GroupStatistics.h"
 #include "model/Options.h"
-#include "ui/Form1.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -19,12 +19,12 @@ constexpr int LineTops[4] = {18, 42, 57, 72};
 
 } // namespace
 
-Form8::Form8(Form1& window) : ToolDialog(window) {
+Form8::Form8(const MainContext& main) : ToolDialog(main.view.widget()) {
     setObjectName(u"Form8"_s);
     setWindowTitle(u"Tavrik -データ-"_s);
 
-    const QStringList texts =
-        statisticsLines(groupStatistics(window.items().items()), window.options().values().saisyuu);
+    const QStringList texts = statisticsLines(groupStatistics(main.document.items().items()),
+                                              main.options.values().saisyuu);
     int bottom = 0;
     for (int i = 0; i < 4; ++i) {
         lines_[i] = new QLabel(texts[i], this);
@@ -45,11 +45,11 @@ Form8::Form8(Form1& window) : ToolDialog(window) {
     command1_->setFocus();
 }
 
-void runStatisticsWindow(Form1& window) {
-    Form8 dialog(window);
-    window.setStatusText(u"データ表示中"_s);
+void runStatisticsWindow(const MainContext& main) {
+    Form8 dialog(main);
+    main.view.setStatusText(u"データ表示中"_s);
     dialog.exec();
-    window.setStatusText(QString());
+    main.view.setStatusText(QString());
 }
 
 } // namespace tavrik

@@ -2,6 +2,7 @@
 // The statistics window: the last drill start, and the group's item count and its means over
 // the asked items.
 
+#include "ui/MainView.h"
 #include "ui/ToolDialog.h"
 
 class QLabel;
@@ -9,13 +10,11 @@ class QPushButton;
 
 namespace tavrik {
 
-class Form1;
-
 class Form8 : public ToolDialog {
     Q_OBJECT
 public:
     // Computes the figures from the group and the option record as it is created.
-    explicit Form8(Form1& window);
+    explicit Form8(const MainContext& main);
 
 private:
     QLabel* lines_[4] = {};
@@ -23,6 +22,6 @@ private:
 };
 
 // The Click of listdata on the main window: shows the window modally, an empty group included.
-void runStatisticsWindow(Form1& window);
+void runStatisticsWindow(const MainContext& main);
 
 } // namespace tavrik

@@ -1,10 +1,9 @@
 #include "ui/Form9.h"
 
 #include "model/ColorScheme.h"
+#include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "ui/FieldRules.h"
-#include "ui/Form1.h"
-#include "ui/MainWindowControls.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -31,7 +30,7 @@ constexpr int StatusBarHeight = 19;
 
 } // namespace
 
-Form9::Form9(Form1& window) : ToolDialog(window), window_(window) {
+Form9::Form9(const MainContext& main) : ToolDialog(main.view.widget()), main_(main) {
     setObjectName(u"Form9"_s);
     setWindowTitle(u"Tavrik -検索-"_s);
 
@@ -120,18 +119,18 @@ void Form9::setStatusText(const QString& text) {
 
 void Form9::applySchemeColors() {
     QPalette palette = text1_->palette();
-    palette.setColor(QPalette::Base, toQColor(window_.options().schemeBackColor()));
-    palette.setColor(QPalette::Text, toQColor(window_.options().schemeForeColor()));
+    palette.setColor(QPalette::Base, toQColor(main_.options.schemeBackColor()));
+    palette.setColor(QPalette::Text, toQColor(main_.options.schemeForeColor()));
     text1_->setPalette(palette);
 }
 
 void Form9::search() {
     const SearchOutcome outcome =
-        searchItems(window_.items(), request(), window_.selectedRow(), continueBelow_);
+        searchItems(main_.document.items(), request(), main_.view.selectedRow(), continueBelow_);
     setStatusText(outcome.statusText);
     if (outcome.kind == SearchOutcome::Found) {
         continueBelow_ = true;
-        window_.selectRow(outcome.row);
+        main_.view.selectRow(outcome.row);
     }
     text1_->setFocus(Qt::OtherFocusReason);
 }
@@ -161,16 +160,17 @@ void Form9::done(int result) {
     QDialog::done(result);
 }
 
-void runSearchWindow(Form1& window) {
-    if (refuseEmptyGroup(window))
+void runSearchWindow(const MainContext& main) {
+    if (refuseEmptyGroup(main))
         return;
-    auto* dialog = window.findChild<Form9*>(u"Form9"_s, Qt::FindDirectChildrenOnly);
+    // Owned by the main window for the rest of the run.
+    auto* dialog = main.view.widget().findChild<Form9*>(QString(), Qt::FindDirectChildrenOnly);
     if (!dialog)
-        dialog = new Form9(window); // owned by the main window for the rest of the run
+        dialog = new Form9(main);
     dialog->applySchemeColors();
-    window.setStatusText(u"検索作業中"_s);
+    main.view.setStatusText(u"検索作業中"_s);
     dialog->exec();
-    window.setStatusText(QString());
+    main.view.setStatusText(QString());
 }
 
 } // namespace tavrik

@@ -3,6 +3,7 @@
 // or answer holds a text, and selects it. It lives for the whole run; closing only hides it.
 
 #include "model/ItemSearch.h"
+#include "ui/MainView.h"
 #include "ui/ToolDialog.h"
 
 class QCheckBox;
@@ -14,12 +15,10 @@ class QStatusBar;
 
 namespace tavrik {
 
-class Form1;
-
 class Form9 : public ToolDialog {
     Q_OBJECT
 public:
-    explicit Form9(Form1& window);
+    explicit Form9(const MainContext& main);
 
     // The Click of Command1.
     void search();
@@ -40,7 +39,7 @@ private:
     void arrangeControls();
     void setStatusText(const QString& text);
 
-    Form1& window_;
+    MainContext main_;
     bool continueBelow_ = false;
     QLabel* label1_ = nullptr;
     QRadioButton* option1_ = nullptr;
@@ -55,6 +54,6 @@ private:
 
 // The Click of kensaku on the main window. On an empty group it only says so and moves the
 // focus to tuika; otherwise it shows the window (made at the first use) modally.
-void runSearchWindow(Form1& window);
+void runSearchWindow(const MainContext& main);
 
 } // namespace tavrik

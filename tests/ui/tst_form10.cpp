@@ -209,7 +209,7 @@ void TestForm10::sorts() {
     e.random.values = {0.5f, 0.0f, 0.9f};
     if (!kndr)
         e.prompter.answer(PromptAnswer::Yes);
-    std::vector<Item> before = e.window.items().items();
+    std::vector<Item> before = e.document.items().items();
 
     const test::ModalRun run = e.run([&](Form10& f) {
         child<QComboBox>(f, u"Combo1")->setCurrentIndex(method);
@@ -228,7 +228,7 @@ void TestForm10::sorts() {
         sortOrder(before, SortMethod(method),
                   descending ? SortDirection::Descending : SortDirection::Ascending, again);
     for (size_t i = 0; i < expected.size(); ++i)
-        QCOMPARE(e.window.items().at(int(i)), before[size_t(expected[i])]);
+        QCOMPARE(e.document.items().at(int(i)), before[size_t(expected[i])]);
     QCOMPARE(e.random.drawn, method == 4 ? size_t(13) : size_t(0));
 
     QCOMPARE(e.window.statusText(), u"ソートが完了しました。"_s);
@@ -248,7 +248,7 @@ void TestForm10::mainWindowWaitsDuringTheSort() {
     bool sortWindowShown = true;
     QString status;
     int layouts = 0;
-    connect(&e.window.items(), &ItemTable::layoutAboutToBeChanged, this, [&] {
+    connect(&e.document.items(), &ItemTable::layoutAboutToBeChanged, this, [&] {
         ++layouts;
         enabled = e.window.isEnabled();
         status = e.window.statusText();

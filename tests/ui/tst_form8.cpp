@@ -70,7 +70,7 @@ void TestForm8::figuresAreTakenAtEachOpening() {
     QCOMPARE(v.lines(),
              (QStringList{u"最新出題開始日時：2007年12月1日9時5分3秒"_s, u"問題数：3回"_s,
                           u"平均正答率：75%"_s, u"平均所要時間：3.3秒"_s}));
-    v.window.items().append(asked(u"1"_s, u"0"_s, u"0"_s));
+    v.document.items().append(asked(u"1"_s, u"0"_s, u"0"_s));
     QCOMPARE(v.lines().mid(1),
              (QStringList{u"問題数：4回"_s, u"平均正答率：50%"_s, u"平均所要時間：2.2秒"_s}));
 }
