@@ -4,6 +4,7 @@
 #include "model/ColorScheme.h"
 #include "model/GroupDocument.h"
 #include "model/Options.h"
+#include "model/TimeTexts.h"
 #include "model/ValueRules.h"
 #include "storage/GroupFile.h"
 #include "storage/SettingsStore.h"
@@ -335,12 +336,6 @@ void Form1::setStatusText(const QString& text) {
     statusPanel_->setText(text);
 }
 
-void Form1::applyColorScheme() {
-    const auto [customBack, customFore] = services_.settings.loadCustomColors();
-    if (const auto colors = schemeColors(options_.values().iroS, customBack, customFore))
-        options_.setSchemeColors(colors->back, colors->fore);
-}
-
 void Form1::followOptions() {
     QPalette p = ui_->List1->palette();
     p.setColor(QPalette::Base, toQColor(options_.schemeBackColor()));
@@ -513,14 +508,12 @@ void Form1::startUp() {
     move(centredPosition());
     placeLabel1();
     showRecordTexts({}, {}, {}, {});
-    const QDateTime now = services_.clock.now();
-    setStatusText(QString::number(now.date().month()) + u"月"_s +
-                  QString::number(now.date().day()) + u"日"_s + QString::number(now.time().hour()) +
-                  u"時"_s + QString::number(now.time().minute()) + u"分"_s);
+    setStatusText(startUpTimeText(services_.clock.now()));
     restorePosition();
 
     options_.setValues(services_.settings.loadOptions());
-    applyColorScheme();
+    const auto [customBack, customFore] = services_.settings.loadCustomColors();
+    applyColorScheme(options_, customBack, customFore);
 
     const QString jopen = options_.values().jopen;
     if (!jopen.isEmpty())

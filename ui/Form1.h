@@ -77,9 +77,6 @@ private:
     void storeOrRemoveOptions();
     double toTwips(int pixels, bool vertical) const;
     QLineEdit* field(MainField field) const;
-    // Sets schemeBackColor/schemeForeColor from the selected scheme (nothing for an
-    // index outside the list); scheme 4 takes the stored custom colours.
-    void applyColorScheme();
     // The list's colours and the drill menu item's caption, from the current options.
     void followOptions();
 
