@@ -1,12 +1,10 @@
 #include "ui/Form10.h"
 
-#include "model/ColorScheme.h"
 #include "model/GroupDocument.h"
 #include "model/GroupSort.h"
 #include "model/Options.h"
 #include "ui/Services.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -17,10 +15,6 @@ using namespace Qt::StringLiterals;
 namespace tavrik {
 
 namespace {
-
-QColor toQColor(ColorValue v) {
-    return QColor(redOf(v), greenOf(v), blueOf(v));
-}
 
 // Design figures in pixels at 96 dpi.
 constexpr int DesignWidth = 382; // 388 outer less the fixed border
@@ -57,16 +51,7 @@ Form10::Form10(const MainContext& main) : ToolDialog(main.view.widget()), main_(
     for (QPushButton* b : {command1_, command2_})
         b->setAutoDefault(false);
 
-    // The method list in the scheme colours, closed and open.
-    QPalette palette = combo1_->palette();
-    const QColor back = toQColor(main.options.schemeBackColor());
-    const QColor fore = toQColor(main.options.schemeForeColor());
-    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Button, QPalette::Window})
-        palette.setColor(role, back);
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
-        palette.setColor(role, fore);
-    combo1_->setPalette(palette);
-    combo1_->view()->setPalette(palette);
+    applySchemeColors(*combo1_, main.options);
 
     connect(combo1_, &QComboBox::currentIndexChanged, this, &Form10::methodChanged);
     connect(command1_, &QPushButton::clicked, this, &Form10::runSort);

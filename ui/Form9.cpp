@@ -1,6 +1,5 @@
 #include "ui/Form9.h"
 
-#include "model/ColorScheme.h"
 #include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "ui/FieldRules.h"
@@ -19,10 +18,6 @@ using namespace Qt::StringLiterals;
 namespace tavrik {
 
 namespace {
-
-QColor toQColor(ColorValue v) {
-    return QColor(redOf(v), greenOf(v), blueOf(v));
-}
 
 constexpr int DesignWidth = 385; // 391 outer less the fixed border
 constexpr int DesignMargin = 12;
@@ -118,10 +113,7 @@ void Form9::setStatusText(const QString& text) {
 }
 
 void Form9::applySchemeColors() {
-    QPalette palette = text1_->palette();
-    palette.setColor(QPalette::Base, toQColor(main_.options.schemeBackColor()));
-    palette.setColor(QPalette::Text, toQColor(main_.options.schemeForeColor()));
-    text1_->setPalette(palette);
+    tavrik::applySchemeColors(*text1_, main_.options);
 }
 
 void Form9::search() {

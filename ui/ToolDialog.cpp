@@ -1,7 +1,11 @@
 #include "ui/ToolDialog.h"
 
+#include "model/ColorScheme.h"
+#include "model/Options.h"
 #include "ui/WindowPlacement.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
@@ -63,6 +67,24 @@ int buttonCaptionWidth(const QPushButton& button) {
     caption.remove(u'&');
     return button.fontMetrics().horizontalAdvance(caption) +
            2 * button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) + 4;
+}
+
+void applySchemeColors(QWidget& control, const OptionsModel& options) {
+    const auto color = [](ColorValue v) { return QColor(redOf(v), greenOf(v), blueOf(v)); };
+    const QColor back = color(options.schemeBackColor());
+    const QColor fore = color(options.schemeForeColor());
+    QPalette palette = control.palette();
+    palette.setColor(QPalette::Base, back);
+    palette.setColor(QPalette::Text, fore);
+    auto* combo = qobject_cast<QComboBox*>(&control);
+    if (combo) {
+        // A closed drop-down list is drawn as a button.
+        palette.setColor(QPalette::Button, back);
+        palette.setColor(QPalette::ButtonText, fore);
+    }
+    control.setPalette(palette);
+    if (combo)
+        combo->view()->setPalette(palette);
 }
 
 } // namespace tavrik

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace tavrik {
 
+class OptionsModel;
+
 class ToolDialog : public QDialog {
     Q_OBJECT
 public:
@@ -36,5 +38,9 @@ private:
 
 // Width that shows a button's caption whole (access-key marker left out).
 int buttonCaptionWidth(const QPushButton& button);
+
+// Gives a text box or list (and a drop-down list, closed and open) the colour scheme's
+// background and text colour.
+void applySchemeColors(QWidget& control, const OptionsModel& options);
 
 } // namespace tavrik
