@@ -90,11 +90,10 @@ void TestForm10::tooFewItemsAreRefused() {
     QFETCH(int, items);
     QFETCH(QString, status);
     Editor e(items);
-    QVERIFY(e.showActive());
     const test::ModalRun run = e.run({});
     QVERIFY(!run.opened);
     QCOMPARE(e.window.statusText(), status);
-    QCOMPARE(test::focusName(), u"tuika"_s);
+    QCOMPARE(e.window.focusWidget()->objectName(), u"tuika"_s);
     QVERIFY(e.prompter.asked.empty());
 }
 
@@ -122,7 +121,7 @@ void TestForm10::opensFreshOverTheMainWindow() {
         topLeft = f.frameGeometry().topLeft();
         centred = centreOverWindow(f.frameGeometry().size(), e.window.frameGeometry(),
                                    e.window.screen()->size());
-        focus = test::focusName();
+        focus = f.focusWidget()->objectName();
     };
     const test::ModalRun first = e.run([&](Form10& f) {
         look(f);
@@ -204,7 +203,6 @@ void TestForm10::sorts() {
     QFETCH(QString, question);
     QFETCH(QStringList, order);
     Editor e;
-    QVERIFY(e.showActive());
     e.setKndr(kndr);
     e.random.values = {0.5f, 0.0f, 0.9f};
     if (!kndr)

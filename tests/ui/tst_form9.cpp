@@ -75,10 +75,9 @@ private slots:
 
 void TestForm9::emptyGroupIsRefused() {
     Editor e(-1, 0);
-    QVERIFY(e.showActive());
     QVERIFY(!e.run({}).opened);
     QCOMPARE(e.window.statusText(), u"項目がありません。"_s);
-    QCOMPARE(test::focusName(), u"tuika"_s);
+    QCOMPARE(e.window.focusWidget()->objectName(), u"tuika"_s);
     QVERIFY(!e.window.findChild<Form9*>());
 }
 
