@@ -152,6 +152,10 @@ void Form9::done(int result) {
     QDialog::done(result);
 }
 
+void Form9::focusSearchText() {
+    text1_->setFocus(Qt::OtherFocusReason);
+}
+
 void runSearchWindow(const MainContext& main) {
     if (refuseEmptyGroup(main))
         return;
@@ -160,6 +164,8 @@ void runSearchWindow(const MainContext& main) {
     if (!dialog)
         dialog = new Form9(main);
     dialog->applySchemeColors();
+    // Where closing left it; said again, as activation may come later than the close.
+    dialog->focusSearchText();
     main.view.setStatusText(u"検索作業中"_s);
     dialog->exec();
     main.view.setStatusText(QString());

@@ -29,6 +29,7 @@ public:
 
     // Gives the search text the scheme colours.
     void applySchemeColors();
+    void focusSearchText();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -293,9 +293,11 @@ void TestForm9::everyWayOfClosingOnlyHides() {
     QVERIFY(window);
     QVERIFY(!window->isVisible());
     QVERIFY(!window->continueBelow());
-    QCOMPARE(window->focusWidget()->objectName(), u"Text1"_s);
     QCOMPARE(e.window.statusText(), QString());
     QCOMPARE(e.window.selectedRow(), 2);
+    QString focus;
+    e.run([&](Form9& f) { focus = f.focusWidget()->objectName(); });
+    QCOMPARE(focus, u"Text1"_s);
 }
 
 QTEST_MAIN(TestForm9)
