@@ -4,6 +4,7 @@
 #include "ui/ColorChooser.h"
 #include "ui/FileChooser.h"
 #include "ui/Form1.h"
+#include "ui/ProgramIcon.h"
 #include "ui/Prompter.h"
 #include "model/RandomSource.h"
 #include "ui/Services.h"
@@ -20,6 +21,7 @@ using namespace tavrik;
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     installJapaneseTranslations(app);
+    app.setWindowIcon(programIcon());
 
     MessageBoxPrompter prompter;
     // Before anything touches the settings: a refused start reads and writes none.

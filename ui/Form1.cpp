@@ -1,22 +1,26 @@
 #include "ui/Form1.h"
 
+#include "model/Clock.h"
 #include "model/ColorScheme.h"
 #include "model/Options.h"
 #include "model/ValueRules.h"
 #include "storage/GroupFile.h"
 #include "storage/SettingsStore.h"
-#include "model/Clock.h"
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
 #include "ui/FileCommands.h"
+#include "ui/Form3.h"
 #include "ui/Form5.h"
 #include "ui/Form6.h"
+#include "ui/Form7.h"
 #include "ui/GroupReadReport.h"
+#include "ui/HelpTexts.h"
 #include "ui/ListCommands.h"
 #include "ui/MainWindowControls.h"
 #include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
 #include "ui/Services.h"
+#include "ui/WindowPlacement.h"
 #include "ui_Form1.h"
 
 #include <QApplication>
@@ -28,6 +32,7 @@
 #include <QShortcutEvent>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -121,6 +126,7 @@ Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
 
     layOut();
     clearItemView();
+    settingsWindow_ = std::make_unique<Form3>(services_, options_);
     connectCommands();
     ui_->List1->setFocus();
 }
@@ -180,6 +186,15 @@ void Form1::connectCommands() {
     connect(ui_->mkirekae, &QAction::triggered, this, [this] { swapQuestionsAndAnswers(*this); });
     connect(ui_->allreset, &QAction::triggered, this, [this] { resetAllRecords(*this); });
     connect(ui_->alljzero, &QAction::triggered, this, [this] { setAllImportancesToZero(*this); });
+    connect(ui_->settei, &QAction::triggered, this, &Form1::openSettingsWindow);
+    connect(ui_->hensyutyuh, &QAction::triggered, this,
+            [this] { setStatusText(groupNameStatus(currentPath_)); });
+    connect(ui_->howtog, &QAction::triggered, this,
+            [this] { services_.prompter.inform(editingHelpText()); });
+    connect(ui_->howtos, &QAction::triggered, this,
+            [this] { services_.prompter.inform(answeringHelpText()); });
+    connect(ui_->versionj, &QAction::triggered, this,
+            [this] { runVersionWindow(*this, [this](const QString& t) { setStatusText(t); }); });
 
     connect(ui_->mae, &QPushButton::clicked, this, &Form1::previousClicked);
     connect(ui_->tugi, &QPushButton::clicked, this, &Form1::nextClicked);
@@ -290,6 +305,21 @@ void Form1::applySchemeToList() {
 
 void Form1::updateDrillCaption() {
     ui_->skaisi->setText(drillMenuCaption(options_.values().mode));
+}
+
+void Form1::openSettingsWindow() {
+    Form3& settings = *settingsWindow_;
+    // With its native window made, the frame is known where the platform tells it early.
+    settings.winId();
+    // Kept over this window by the window manager, as a child dialog would be.
+    settings.windowHandle()->setTransientParent(windowHandle());
+    centreOverWindow(settings, *this);
+    setStatusText(u"設定変更中"_s);
+    settings.exec();
+    // The list and the drill caption follow the scheme and the mode chosen there.
+    applySchemeToList();
+    updateDrillCaption();
+    setStatusText(QString());
 }
 
 void Form1::previousClicked() {

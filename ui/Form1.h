@@ -20,6 +20,7 @@ namespace tavrik {
 
 struct Services;
 class OptionsModel;
+class Form3;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -71,6 +72,11 @@ public:
     // Rebuilds the drill menu item's caption from the current mode.
     void updateDrillCaption();
 
+    // The settings window, created hidden with the main window and kept for the whole run.
+    Form3& settingsWindow() const { return *settingsWindow_; }
+    // The Click of settei (F2): the settings window, modally, over this one.
+    void openSettingsWindow();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,6 +102,8 @@ private:
 
     std::unique_ptr<Ui::Form1> ui_;
     QLabel* statusPanel_ = nullptr;
+    // A window of its own, not a child: its controls' names must not shadow this window's.
+    std::unique_ptr<Form3> settingsWindow_;
     // True while selectRow changes the selection, which refreshes once itself.
     bool selecting_ = false;
     // The list ignored the last mouse press, so it ignores its release too.
