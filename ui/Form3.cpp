@@ -68,6 +68,8 @@ Form3::Form3(Services& services, OptionsModel& options, QWidget* parent)
     });
 
     setFixedSize(designSize.expandedTo(sizeHint()));
+    // The first opening starts at the top; later ones where the user left off.
+    ui_->Combo1->setFocus();
 }
 
 Form3::~Form3() = default;
@@ -192,7 +194,8 @@ bool Form3::tryClose() {
 }
 
 bool Form3::limitFieldKeyPress(QLineEdit* field, QKeyEvent& key) {
-    if (!typesCharacter(key))
+    // Escape closes the window from here as from anywhere else.
+    if (!typesCharacter(key) || key.key() == Qt::Key_Escape)
         return false;
     switch (limitKeyAction(key.text(), field == ui_->Text1)) {
     case LimitKeyAction::MoveOn:
