@@ -51,6 +51,12 @@ Form3::Form3(Services& services, OptionsModel& options, QWidget* parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setModal(true);
 
+    // Screen readers name each field by its caption.
+    ui_->Label1->setBuddy(ui_->Combo1);
+    ui_->Label2->setBuddy(ui_->Text1);
+    ui_->Label3->setBuddy(ui_->Text2);
+    ui_->Label7->setBuddy(ui_->Combo2);
+    ui_->Label6->setBuddy(ui_->Text3);
     for (QLineEdit* field : {ui_->Text1, ui_->Text2}) {
         field->installEventFilter(this);
         // Only the digits 0 to 9 are typed here; an input method would commit others.
