@@ -1,6 +1,7 @@
 #include "ui/Form3.h"
 
 #include "model/ColorScheme.h"
+#include "model/OptionKeys.h"
 #include "model/TimeLimits.h"
 #include "storage/SettingsStore.h"
 #include "ui/ColorChooser.h"
@@ -39,6 +40,13 @@ void paintIn(QWidget& widget, const QColor& back, const QColor& fore) {
             p.setColor(group, role, fore);
     }
     widget.setPalette(p);
+}
+
+// The text a settings key starts with ("0" for the two limits: none).
+QString defaultText(QStringView key) {
+    const OptionKey* found = findOptionKey(key);
+    const auto* text = found ? std::get_if<QString>(&found->defaultValue) : nullptr;
+    return text ? *text : QString();
 }
 
 } // namespace
@@ -222,7 +230,7 @@ bool Form3::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress)
         return limitFieldKeyPress(field, static_cast<QKeyEvent&>(*event));
     if (event->type() == QEvent::FocusOut && field->text().isEmpty())
-        field->setText(u"0"_s);
+        field->setText(defaultText(field == ui_->Text1 ? u"time1" : u"time2"));
     return false;
 }
 

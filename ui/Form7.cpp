@@ -1,5 +1,6 @@
 #include "ui/Form7.h"
 
+#include "ui/MainView.h"
 #include "ui/ProgramIcon.h"
 #include "ui/WindowPlacement.h"
 #include "ui_Form7.h"
@@ -82,13 +83,15 @@ void Form7::layOut() {
     setFixedSize(clientWidth, button->geometry().bottom() + 1 + bottomMargin);
 }
 
-void runVersionWindow(QWidget& mainWindow, const std::function<void(const QString&)>& setStatus) {
-    Form7 window(&mainWindow);
+void runVersionWindow(const MainContext& context) {
+    MainView& main = context.view;
+    Form7 window(&main.widget());
+    // With its native window made, the frame is known where the platform tells it early.
     window.winId();
-    centreOverWindow(window, mainWindow);
-    setStatus(u"バージョン情報表示中"_s);
+    centreOverWindow(window, main.widget());
+    main.setStatusText(u"バージョン情報表示中"_s);
     window.exec();
-    setStatus(QString());
+    main.setStatusText(QString());
 }
 
 } // namespace tavrik

@@ -2,8 +2,6 @@
 // The version window: the program's name, version and author, in texts that can be copied.
 
 #include <QDialog>
-#include <QString>
-#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -11,6 +9,8 @@ class Form7;
 }
 
 namespace tavrik {
+
+struct MainContext;
 
 class Form7 : public QDialog {
     Q_OBJECT
@@ -24,8 +24,8 @@ private:
     std::unique_ptr<Ui::Form7> ui_;
 };
 
-// The Click of versionj: the version window, modally over `mainWindow`, with the status text
-// it shows while open.
-void runVersionWindow(QWidget& mainWindow, const std::function<void(const QString&)>& setStatus);
+// The Click of versionj: the version window, modally over the main window, with the status text
+// the main window shows while it is open.
+void runVersionWindow(const MainContext& context);
 
 } // namespace tavrik

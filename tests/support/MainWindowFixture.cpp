@@ -32,7 +32,7 @@ MainWindowFixture::ProgramLook::ProgramLook() {
 }
 
 void MainWindowFixture::fill(std::vector<Item> items, int selected) {
-    window.items().replaceAll(std::move(items));
+    document.items().replaceAll(std::move(items));
     window.selectRow(selected);
 }
 
@@ -50,7 +50,7 @@ void MainWindowFixture::setKndr(bool on) {
 
 QStringList MainWindowFixture::questions() {
     QStringList out;
-    for (const Item& item : window.items().items())
+    for (const Item& item : document.items().items())
         out << item.question;
     return out;
 }

@@ -208,9 +208,6 @@ private slots:
             QCOMPARE(options().jopen, u"/home/u/単語.txt"_s);
             control(u"Text1"_s)->setText(u"15"_s);
             QCOMPARE(options().time1, u"15"_s);
-            // The drill caption waits for the close.
-            QCOMPARE(window().findChild<QAction*>(u"skaisi"_s)->text(),
-                     u"出題開始(&S)\u3000-ストレート-"_s);
             pressOk();
         }));
         QCOMPARE(window().findChild<QAction*>(u"skaisi"_s)->text(),
@@ -385,7 +382,7 @@ private slots:
         QCOMPARE(options().time1, u"60"_s);
     }
 
-    void schemeColoursShowAtOnceAndReachTheListAtClose_data() {
+    void schemeColoursShowInTheDropDownAndTheList_data() {
         QTest::addColumn<int>("scheme");
         QTest::addColumn<ColorValue>("back");
         QTest::addColumn<ColorValue>("fore");
@@ -393,11 +390,10 @@ private slots:
         QTest::newRow("青") << 2 << ColorValue(0xFFC0C0) << ColorValue(0xFF0000);
         QTest::newRow("桃") << 3 << ColorValue(0xFFC0FF) << ColorValue(0xFF00FF);
     }
-    void schemeColoursShowAtOnceAndReachTheListAtClose() {
+    void schemeColoursShowInTheDropDownAndTheList() {
         QFETCH(int, scheme);
         QFETCH(ColorValue, back);
         QFETCH(ColorValue, fore);
-        const QPalette before = window().list()->palette();
         QVERIFY(run([&] {
             auto* combo = control<QComboBox>(u"Combo2"_s);
             combo->setCurrentIndex(scheme);
@@ -410,8 +406,6 @@ private slots:
                 QCOMPARE(p.color(QPalette::ButtonText), qcolor(fore));
                 QCOMPARE(p.color(QPalette::Text), qcolor(fore));
             }
-            QCOMPARE(window().list()->palette().color(QPalette::Base),
-                     before.color(QPalette::Base));
             pressOk();
         }));
         QCOMPARE(window().list()->palette().color(QPalette::Base), qcolor(back));

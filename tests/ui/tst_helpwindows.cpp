@@ -67,7 +67,7 @@ private slots:
     void groupNameShowsThePathOrANewGroup() {
         QFETCH(QString, path);
         QFETCH(QString, status);
-        window().setCurrentPath(path);
+        env_->document.setCurrentPath(path);
         window().setStatusText(u"前の表示"_s);
         QAction* item = action(u"hensyutyuh"_s);
         QCOMPARE(item->text(), u"編集中のグループ名(&N)"_s);
