@@ -165,6 +165,22 @@ private slots:
         QVERIFY(shown);
     }
 
+    // Top to bottom, the left column of check boxes before the right one.
+    void tabOrderFollowsTheLayout() {
+        const QStringList expected{
+            u"Combo1"_s,  u"Text1"_s,   u"Text2"_s,  u"Combo2"_s, u"Text3"_s,  u"Command2"_s,
+            u"Check1"_s,  u"Check2"_s,  u"Check3"_s, u"Check4"_s, u"Check5"_s, u"Check6"_s,
+            u"Check10"_s, u"Check11"_s, u"Check7"_s, u"Check8"_s, u"Check9"_s, u"Command1"_s};
+        QStringList chain;
+        QWidget* w = control<QWidget>(u"Combo1"_s);
+        do {
+            if (w->focusPolicy() & Qt::TabFocus)
+                chain << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != control<QWidget>(u"Combo1"_s) && chain.size() <= expected.size());
+        QCOMPARE(chain, expected);
+    }
+
     void nothingIsClipped() {
         QVERIFY(run([&] {
             for (QLabel* label : settings().findChildren<QLabel*>())
@@ -380,6 +396,13 @@ private slots:
         }));
         QVERIFY(run([&] { settings().close(); }));
         QCOMPARE(options().time1, u"60"_s);
+        // Enter on the focused OK button presses it.
+        QVERIFY(run([&] {
+            auto* ok = control<QPushButton>(u"Command1"_s);
+            ok->setFocus();
+            QTest::keyClick(ok, Qt::Key_Return);
+            QVERIFY(!settings().isVisible());
+        }));
     }
 
     void schemeColoursShowInTheDropDownAndTheList_data() {
