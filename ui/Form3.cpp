@@ -164,8 +164,7 @@ void Form3::schemeSelected(int index) {
         return;
     edit([index](Options& o) { o.iroS = index; });
     const auto [customBack, customFore] = services_.settings.loadCustomColors();
-    if (const auto colors = schemeColors(index, customBack, customFore))
-        options_.setSchemeColors(colors->back, colors->fore);
+    applyColorScheme(options_, customBack, customFore);
     if (index != 4 || !isVisible())
         return;
     Prompter& prompter = services_.prompter;
