@@ -84,7 +84,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.closeForSystem(); });
 
-    window.startUp();
+    window.startUp(commandLine.file);
     // Ended while a start-up message was open: quit only ended that message's loop.
     if (window.isClosed())
         return 0;

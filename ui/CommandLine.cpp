@@ -1,6 +1,7 @@
 #include "ui/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -37,7 +38,8 @@ CommandLine readCommandLine(const QCommandLineParser& parser)
     if (files.size() > 1)
         line.error = u"Only one FILE can be opened: %1"_s.arg(files.join(u' '));
     else if (files.size() == 1)
-        line.file = files.front();
+        // Made absolute once, so the group keeps its place whatever the working folder.
+        line.file = QDir::current().absoluteFilePath(files.front());
     return line;
 }
 
