@@ -67,23 +67,32 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Layout and wiring.
     void layOut();
     void placeLabel1();
-    QPoint centredPosition() const;
-    void restorePosition();
     void connectCommands();
-    void previousClicked();
-    void nextClicked();
-    bool fieldKeyPress(QLineEdit* field, QKeyEvent& event);
-    void selectionChanged();
-    void storeOrRemoveOptions();
-    double toTwips(int pixels, bool vertical) const;
-    QLineEdit* field(MainField field) const;
-    // Sets schemeBackColor/schemeForeColor from the selected scheme (nothing for an
-    // index outside the list); scheme 4 takes the stored custom colours.
-    void applyColorScheme();
     // The list's colours and the drill menu item's caption, from the current options.
     void followOptions();
+    QLineEdit* field(MainField field) const;
+
+    // The item view.
+    void previousClicked();
+    void nextClicked();
+    void selectionChanged();
+
+    // The event filter's concerns: Alt+R shared by the run menu and modosu, the list's keys,
+    // the list's mouse (it always keeps a selected row), and the item fields' typing rules.
+    bool sharedAccessKey(QEvent& event);
+    bool listEvent(QEvent& event);
+    bool listMouseEvent(QEvent& event);
+    bool fieldEvent(QLineEdit& field, QEvent& event);
+    bool fieldKeyPress(QLineEdit* field, QKeyEvent& event);
+
+    // Start-up and close (Form1Lifecycle.cpp).
+    QPoint centredPosition() const;
+    void restorePosition();
+    void storeOrRemoveOptions();
+    double toTwips(int pixels, bool vertical) const;
 
     Services& services_;
     OptionsModel& options_;
