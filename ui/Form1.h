@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -30,8 +31,9 @@ public:
     ~Form1() override;
 
     // The start-up steps after the single-instance check: size, placement, status,
-    // stored position and options, drill caption, start-up group.
-    void startUp();
+    // stored position and options, drill caption, start-up group (`groupFile` when the
+    // command line names one, else the stored start-up file).
+    void startUp(const std::optional<QString>& groupFile = std::nullopt);
     // A close requested by the system (session end, SIGTERM): no question, options stored;
     // a quit question already open is answered No first.
     void closeForSystem();
