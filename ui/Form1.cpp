@@ -8,12 +8,18 @@
 #include "ui/FieldRules.h"
 #include "ui/FileCommands.h"
 #include "ui/Form10.h"
+#include "ui/Form3.h"
 #include "ui/Form5.h"
 #include "ui/Form6.h"
+#include "ui/Form7.h"
 #include "ui/Form8.h"
 #include "ui/Form9.h"
+#include "ui/HelpTexts.h"
 #include "ui/ListCommands.h"
+#include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
+#include "ui/Services.h"
+#include "ui/WindowPlacement.h"
 #include "ui_Form1.h"
 
 #include <QApplication>
@@ -22,6 +28,7 @@
 #include <QKeyEvent>
 #include <QShortcutEvent>
 #include <QStyle>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -113,6 +120,7 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
 
     layOut();
     clearItemView();
+    settingsWindow_ = std::make_unique<Form3>(services_, options_);
     connectCommands();
     // Whoever changes the options (start-up, the settings window), this window follows.
     connect(&options_, &OptionsModel::changed, this, &Form1::followOptions);
@@ -183,6 +191,14 @@ void Form1::connectCommands() {
     connect(ui_->kensaku, &QAction::triggered, this, run(runSearchWindow));
     connect(ui_->hsort, &QAction::triggered, this, run(runSortWindow));
     connect(ui_->listdata, &QAction::triggered, this, run(runStatisticsWindow));
+    connect(ui_->settei, &QAction::triggered, this, &Form1::openSettingsWindow);
+    connect(ui_->hensyutyuh, &QAction::triggered, this,
+            [this] { setStatusText(groupNameStatus(document_.currentPath())); });
+    connect(ui_->howtog, &QAction::triggered, this,
+            [this] { services_.prompter.inform(editingHelpText()); });
+    connect(ui_->howtos, &QAction::triggered, this,
+            [this] { services_.prompter.inform(answeringHelpText()); });
+    connect(ui_->versionj, &QAction::triggered, this, run(runVersionWindow));
 
     connect(ui_->mae, &QPushButton::clicked, this, &Form1::previousClicked);
     connect(ui_->tugi, &QPushButton::clicked, this, &Form1::nextClicked);
@@ -336,6 +352,18 @@ void Form1::followOptions() {
     p.setColor(QPalette::Text, toQColor(options_.schemeForeColor()));
     ui_->List1->setPalette(p);
     ui_->skaisi->setText(drillMenuCaption(options_.values().mode));
+}
+
+void Form1::openSettingsWindow() {
+    Form3& settings = *settingsWindow_;
+    // With its native window made, the frame is known where the platform tells it early.
+    settings.winId();
+    // Kept over this window by the window manager, as a child dialog would be.
+    settings.windowHandle()->setTransientParent(windowHandle());
+    centreOverWindow(settings, *this);
+    setStatusText(u"設定変更中"_s);
+    settings.exec();
+    setStatusText(QString());
 }
 
 void Form1::previousClicked() {

@@ -70,7 +70,7 @@ void Form1::restorePosition() {
     move(onScreen ? restored : centred);
 }
 
-void Form1::startUp() {
+void Form1::startUp(const std::optional<QString>& groupFile) {
     layOut();
     move(centredPosition());
     placeLabel1();
@@ -82,9 +82,10 @@ void Form1::startUp() {
     const auto [customBack, customFore] = services_.settings.loadCustomColors();
     applyColorScheme(options_, customBack, customFore);
 
-    const QString jopen = options_.values().jopen;
-    if (!jopen.isEmpty())
-        reportGroupRead(context(), jopen, openGroupFile(document_.items(), jopen), false);
+    // A file given on the command line stands in for the start-up file; the option stays.
+    const QString path = groupFile.value_or(options_.values().jopen);
+    if (!path.isEmpty())
+        reportGroupRead(context(), path, openGroupFile(document_.items(), path), false);
 }
 
 void Form1::storeOrRemoveOptions() {
