@@ -78,9 +78,11 @@ void applySchemeColors(QWidget& control, const OptionsModel& options) {
     palette.setColor(QPalette::Text, fore);
     auto* combo = qobject_cast<QComboBox*>(&control);
     if (combo) {
-        // A closed drop-down list is drawn as a button.
-        palette.setColor(QPalette::Button, back);
-        palette.setColor(QPalette::ButtonText, fore);
+        // Closed, the list is drawn as a button; open, its entries as a menu's.
+        for (QPalette::ColorRole role : {QPalette::Button, QPalette::Window})
+            palette.setColor(role, back);
+        for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText})
+            palette.setColor(role, fore);
     }
     control.setPalette(palette);
     if (combo)

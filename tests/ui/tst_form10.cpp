@@ -7,6 +7,7 @@
 #include "ui/Form10.h"
 #include "ui/WindowPlacement.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -103,7 +104,7 @@ void TestForm10::opensFreshOverTheMainWindow() {
     QString title, label;
     QStringList methods;
     QPoint topLeft, centred;
-    QColor back, fore;
+    QColor back, fore, popupBack;
     bool ascending = false;
     QString focus;
     const auto look = [&](Form10& f) {
@@ -116,7 +117,9 @@ void TestForm10::opensFreshOverTheMainWindow() {
         methods << combo->currentText();
         ascending = child<QRadioButton>(f, u"Option1")->isChecked() &&
                     !child<QRadioButton>(f, u"Option2")->isChecked();
+        // Closed it is drawn as a button, open as a menu.
         back = combo->palette().color(QPalette::Button);
+        popupBack = combo->view()->palette().color(QPalette::Window);
         fore = combo->palette().color(QPalette::ButtonText);
         topLeft = f.frameGeometry().topLeft();
         centred = centreOverWindow(f.frameGeometry().size(), e.window.frameGeometry(),
@@ -140,6 +143,7 @@ void TestForm10::opensFreshOverTheMainWindow() {
     QVERIFY(ascending);
     QCOMPARE(topLeft, centred);
     QCOMPARE(back, QColor(Qt::black));
+    QCOMPARE(popupBack, QColor(Qt::black));
     QCOMPARE(fore, QColor(Qt::white));
     QCOMPARE(focus, u"Combo1"_s);
 
