@@ -18,8 +18,8 @@ struct SearchRequest {
 
 struct SearchOutcome {
     enum Kind { EmptyText, NotFound, Found } kind = NotFound;
-    int row = -1;         // the match, for Found
-    QString statusText;   // the window's status line for every kind
+    int row = -1;       // the match, for Found
+    QString statusText; // the window's status line for every kind
 };
 
 // Whether one cell matches the request. Containment lowers both texts first.
