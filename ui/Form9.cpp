@@ -154,6 +154,9 @@ void Form9::done(int result) {
 
 void Form9::focusSearchText() {
     text1_->setFocus(Qt::OtherFocusReason);
+    // The focus arrives with the window's activation, which a focus-in does not take for a
+    // move into the field: select here, so typing replaces the last search.
+    text1_->selectAll();
 }
 
 void runSearchWindow(const MainContext& main) {
@@ -164,7 +167,6 @@ void runSearchWindow(const MainContext& main) {
     if (!dialog)
         dialog = new Form9(main);
     dialog->applySchemeColors();
-    // Where closing left it; said again, as activation may come later than the close.
     dialog->focusSearchText();
     main.view.setStatusText(u"検索作業中"_s);
     dialog->exec();

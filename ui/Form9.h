@@ -29,6 +29,7 @@ public:
 
     // Gives the search text the scheme colours.
     void applySchemeColors();
+    // The search text takes the focus, its whole text selected (at every opening).
     void focusSearchText();
 
 protected:

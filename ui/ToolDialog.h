@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QPointer>
 
-class QAbstractButton;
 class QPushButton;
 
 namespace tavrik {

@@ -161,7 +161,7 @@ void TestForm9::reopeningStartsAtTheSelectionAndKeepsEverything() {
     bool continuing = true;
     e.run([&](Form9& f) {
         QCOMPARE(&f, first);
-        text = child<QLineEdit>(f, u"Text1")->text();
+        text = child<QLineEdit>(f, u"Text1")->selectedText();
         line = status(f);
         continuing = f.continueBelow();
         child<QCheckBox>(f, u"Check1")->setChecked(true);
