@@ -18,6 +18,9 @@ namespace tavrik::test {
 QString useScratchSettings();
 
 struct MainWindowFixture {
+    // Every prompt the test did not script fails it.
+    ~MainWindowFixture() { prompter.verifyAllConsumed(); }
+
     // First, so the store below opens in the scratch directory.
     struct ScratchSettings {
         ScratchSettings() { useScratchSettings(); }

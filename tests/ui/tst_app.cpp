@@ -110,6 +110,7 @@ private slots:
         SingleInstance second(lockPath());
         QVERIFY(!second.tryAcquire());
         test::FakePrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
         QVERIFY(!second.acquireOrRefuse(prompter));
         QCOMPARE(prompter.asked.size(), size_t(1));
         QCOMPARE(prompter.asked[0],

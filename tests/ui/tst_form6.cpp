@@ -264,6 +264,7 @@ void TestForm6::deletingRenumbersTheRest() {
 void TestForm6::deletingFromAnEmptyListOnlyWarns() {
     Editor e(3);
     Form6 f(e.window);
+    e.prompter.answer(PromptAnswer::Ok);
     f.deleteSelected();
     QCOMPARE(e.prompts(), QStringList{u"Warning|Ok|Ok|削除候補がありません。"_s});
     QCOMPARE(e.window.items().count(), 3);

@@ -242,6 +242,7 @@ private slots:
         storeValues({{u"settei/jopen"_s, QDir(test::useScratchSettings()).filePath(u"gone.txt"_s)},
                      {u"settei/mode"_s, u"3"_s}});
         Program p;
+        p.prompter.answer(PromptAnswer::Ok);
         p.prompter.onAsk = [&p](const Prompt&) { p.window.closeForSystem(); };
         p.window.startUp();
         QCOMPARE(p.prompter.asked.size(), size_t(1)); // the missing file, nothing more
@@ -307,6 +308,7 @@ private slots:
         storeValues(
             {{u"settei/jopen"_s, QDir(test::useScratchSettings()).filePath(u"gone.txt"_s)}});
         Program p;
+        p.prompter.answer(PromptAnswer::Ok);
         p.window.startUp();
         QCOMPARE(p.prompter.asked.size(), size_t(1));
         QCOMPARE(p.prompter.asked[0],
