@@ -4,6 +4,7 @@
 #include "model/Options.h"
 #include "storage/SettingsStore.h"
 #include "support/Fakes.h"
+#include "support/ModalWatchdog.h"
 #include "ui/Form1.h"
 #include "ui/Services.h"
 #include "ui/SingleInstance.h"
@@ -266,12 +267,7 @@ private slots:
             }
         });
         poll.start(10);
-        QTimer watchdog; // never block on a real box
-        connect(&watchdog, &QTimer::timeout, [] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        watchdog.start(10000);
+        test::ModalWatchdog watchdog; // never block on a real box
 
         window.close(); // the question opens; SIGTERM arrives while it is open
         QCOMPARE(question, u"アプリケーションを終了しますか？"_s);

@@ -1,4 +1,5 @@
 #include "support/MainWindowFixture.h"
+#include "support/ModalWatchdog.h"
 #include "ui/Form5.h"
 #include "ui/WindowPlacement.h"
 
@@ -80,6 +81,7 @@ private:
     // open; closes it afterwards whatever the script did. False when it never opened.
     bool runFromMainWindow(AddInsertMode mode, const std::function<void(Form5*)>& script) {
         bool ran = false;
+        test::ModalWatchdog watchdog;
         QTimer::singleShot(0, this, [&] {
             auto* dialog = qobject_cast<Form5*>(QApplication::activeModalWidget());
             QVERIFY(dialog);

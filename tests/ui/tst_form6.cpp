@@ -1,4 +1,5 @@
 #include "support/MainWindowFixture.h"
+#include "support/ModalWatchdog.h"
 #include "ui/Form6.h"
 #include "ui/WindowPlacement.h"
 
@@ -82,6 +83,7 @@ struct Run {
 // afterwards if the script left it open.
 Run runEditorWindow(Editor& e, const std::function<void(Form6&)>& script) {
     Run run;
+    test::ModalWatchdog watchdog;
     QObject context;
     QTimer::singleShot(0, &context, [&] {
         auto* f = qobject_cast<Form6*>(QApplication::activeModalWidget());
