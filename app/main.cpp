@@ -1,25 +1,37 @@
-#include "model/Options.h"
-#include "storage/SettingsStore.h"
 #include "model/Clock.h"
+#include "model/Options.h"
+#include "model/RandomSource.h"
+#include "storage/SettingsStore.h"
 #include "ui/ColorChooser.h"
 #include "ui/FileChooser.h"
 #include "ui/Form1.h"
 #include "ui/Prompter.h"
-#include "model/RandomSource.h"
 #include "ui/Services.h"
+#include "ui/SessionEnd.h"
 #include "ui/SingleInstance.h"
 #include "ui/TerminationWatcher.h"
 #include "ui/Translations.h"
 
 #include <QApplication>
-#include <QSessionManager>
 #include <random>
 
 using namespace tavrik;
 
 int main(int argc, char* argv[]) {
+    // Before any thread starts (they inherit the mask): a SIGTERM that comes before its
+    // watcher is in waits for it instead of killing the program halfway through start-up.
+    holdTerminationSignal();
     QApplication app(argc, argv);
     installJapaneseTranslations(app);
+
+    TerminationWatcher termination;
+    // Until the main window is there, the system's close only ends the refusal's box, after
+    // which the program ends anyway.
+    const auto beforeTheWindow =
+        QObject::connect(&termination, &TerminationWatcher::terminationRequested, &app, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                widget->hide();
+        });
 
     MessageBoxPrompter prompter;
     // Before anything touches the settings: a refused start reads and writes none.
@@ -27,7 +39,6 @@ int main(int argc, char* argv[]) {
     if (!instance.acquireOrRefuse(prompter))
         return 1;
 
-    TerminationWatcher termination;
     DialogFileChooser files;
     DialogColorChooser colors;
     SystemClock clock;
@@ -39,10 +50,10 @@ int main(int argc, char* argv[]) {
     Form1 window(services, options);
     // The system ending the program (SIGTERM) or the desktop session ending is the
     // system's close: no question, options stored.
+    QObject::disconnect(beforeTheWindow);
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window,
                      [&window] { window.closeForSystem(); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { window.closeForSystem(); });
+    SessionEnd session(app, window);
 
     window.startUp();
     // Ended while a start-up message was open: quit only ended that message's loop.

@@ -36,6 +36,9 @@ public:
     // The close went through (options stored or removed): the program is ending, even when
     // the close came while start-up still had a message open and the window was never shown.
     bool isClosed() const { return closed_; }
+    // Stores the window position and the options, or removes the whole settings entry when
+    // reji is set: what the close does before the program ends.
+    void storeOrRemoveOptions();
 
     ItemTable& items() { return items_; }
     Services& services() { return services_; }
@@ -85,7 +88,6 @@ private:
     void nextClicked();
     bool fieldKeyPress(QLineEdit* field, QKeyEvent& event);
     void selectionChanged();
-    void storeOrRemoveOptions();
     double toTwips(int pixels, bool vertical) const;
 
     Services& services_;

@@ -218,10 +218,10 @@ private slots:
         tavrik.start(program, {});
         QVERIFY(tavrik.waitForStarted());
 
-        // The lock is taken just before the handler goes in; give it a moment after that.
+        // SIGTERM is held back from the first line of main, so it may come as soon as the
+        // program shows any sign of life.
         QFile lock(runtime + u"/tavrik.lock"_s);
         QVERIFY(QTest::qWaitFor([&] { return lock.exists() && lock.size() > 0; }, 20000));
-        QTest::qWait(300);
         QCOMPARE(tavrik.state(), QProcess::Running);
 
         QCOMPARE(::kill(pid_t(tavrik.processId()), SIGTERM), 0);
@@ -276,6 +276,17 @@ private slots:
         QSettings stored(dir_->filePath(u"tavrik.conf"_s), QSettings::IniFormat);
         QVERIFY(stored.contains(u"WinPos/f1left"_s));
         QCOMPARE(stored.value(u"settei/kakunin"_s).toString(), u"1"_s);
+    }
+
+    // A SIGTERM before the watcher is in, as during start-up, waits for it and is not lost.
+    void sigtermHeldBackUntilTheWatcherIsIn() {
+        holdTerminationSignal();
+        QCOMPARE(::raise(SIGTERM), 0); // held: its default action would end the test here
+        TerminationWatcher watcher;
+        QVERIFY(watcher.isActive());
+        QSignalSpy spy(&watcher, &TerminationWatcher::terminationRequested);
+        QVERIFY(spy.wait(5000));
+        QCOMPARE(spy.count(), 1);
     }
 
     void watcherRestoresThePreviousHandler() {

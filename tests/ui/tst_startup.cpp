@@ -1,5 +1,6 @@
 #include "model/ColorScheme.h"
 #include "support/MainWindowFixture.h"
+#include "ui/SessionEnd.h"
 
 #include <QAction>
 #include <QDir>
@@ -234,6 +235,35 @@ private slots:
         QVERIFY(!p.window.isVisible());
         QCOMPARE(stored(u"settei/kakunin"_s), u"1"_s);
         QCOMPARE(stored(u"settei/mode"_s), u"0"_s);
+    }
+
+    // The session manager's "save yourself" comes at a checkpoint, and at a logout the user
+    // may still cancel: it stores the options and leaves the program running. Only the
+    // session's real end (its quit) closes it, as the system's close.
+    void sessionSaveStoresAndOnlyItsEndCloses() {
+        Program p;
+        p.window.startUp();
+        p.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+        SessionEnd session(*qApp, p.window);
+        Options values = p.options.values();
+        values.mode = 2;
+        p.options.setValues(values);
+
+        session.saveYourself();
+        QCOMPARE(stored(u"settei/mode"_s), u"2"_s);
+        QVERIFY(!stored(u"WinPos/f1left"_s).isEmpty());
+        QVERIFY(p.window.isVisible());
+        QVERIFY(!p.window.isClosed());
+
+        values.mode = 3;
+        p.options.setValues(values);
+        QEvent quit(QEvent::Quit);
+        QVERIFY(QCoreApplication::sendEvent(qApp, &quit));
+        QVERIFY(p.prompter.asked.empty()); // kakunin is on, yet nothing is asked
+        QVERIFY(p.window.isClosed());
+        QVERIFY(!p.window.isVisible());
+        QCOMPARE(stored(u"settei/mode"_s), u"3"_s);
     }
 
     // The system ends the program while start-up waits on its message: the window was never
