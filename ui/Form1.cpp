@@ -1,11 +1,12 @@
 #include "ui/Form1.h"
 
+#include "model/Clock.h"
 #include "model/ColorScheme.h"
 #include "model/Options.h"
 #include "model/ValueRules.h"
 #include "storage/GroupFile.h"
 #include "storage/SettingsStore.h"
-#include "model/Clock.h"
+#include "ui/AccessKeys.h"
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
 #include "ui/FileCommands.h"
@@ -118,6 +119,9 @@ Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
     // A focused button is pressed by Enter, as the importance field's rule expects.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(true);
+    // Previous and next leave the focus on their button, also when pressed by Alt+B or Alt+N.
+    focusOnAccessKey(*ui_->mae);
+    focusOnAccessKey(*ui_->tugi);
 
     layOut();
     clearItemView();
@@ -229,10 +233,10 @@ void Form1::refreshItemView() {
     if (r < 0)
         return;
     const Item& item = items_.at(r);
-    ui_->mondai->setText(trimSpaces(item.question));
-    ui_->kaitou->setText(trimSpaces(item.answer));
-    ui_->bikou->setText(trimSpaces(item.note));
-    ui_->jyuuyou->setText(trimSpaces(item.importance));
+    setTextFromStart(*ui_->mondai, trimSpaces(item.question));
+    setTextFromStart(*ui_->kaitou, trimSpaces(item.answer));
+    setTextFromStart(*ui_->bikou, trimSpaces(item.note));
+    setTextFromStart(*ui_->jyuuyou, trimSpaces(item.importance));
     showRecordTexts(item.timesAsked, item.timesCorrect, item.correctRate + u"%"_s,
                     item.averageTime + u"秒"_s);
     ui_->Label1->setText(u"No."_s + QString::number(r + 1));

@@ -3,6 +3,7 @@
 #include "model/ItemTable.h"
 #include "model/TextCompare.h"
 #include "model/ValueRules.h"
+#include "ui/AccessKeys.h"
 #include "ui/FieldRules.h"
 #include "ui/Form1.h"
 #include "ui/MainWindowControls.h"
@@ -72,6 +73,8 @@ Form5::Form5(Form1& window, AddInsertMode mode)
     }
 
     connect(ui_->Command1, &QPushButton::clicked, this, &Form5::store);
+    // A refused item leaves the focus on the button, also when it was pressed by Alt+V.
+    focusOnAccessKey(*ui_->Command1);
     connect(ui_->Command2, &QPushButton::clicked, this, &QDialog::close);
     connect(ui_->Check1, &QCheckBox::clicked, this,
             [this](bool checked) { switchClicked(ui_->Check1, checked); });

@@ -1,6 +1,7 @@
 #include "ui/RecordCommands.h"
 
 #include "model/ValueRules.h"
+#include "ui/FieldRules.h"
 #include "ui/Form1.h"
 #include "ui/MainWindowControls.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 void setFieldText(Form1& window, const QString& name, const QString& text) {
     if (auto* field = mainControl<QLineEdit>(window, name))
-        field->setText(text);
+        setTextFromStart(*field, text);
 }
 
 // The record labels as a cleared record shows them.

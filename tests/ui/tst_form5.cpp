@@ -372,14 +372,19 @@ private slots:
 
     void duplicateRefused_data() {
         QTest::addColumn<bool>("insert");
+        QTest::addColumn<bool>("accessKey");
         QTest::addColumn<QString>("text");
-        QTest::newRow("add") << false
-                             << u"既に同一の項目が存在しています。追加できませんでした。"_s;
-        QTest::newRow("insert") << true
-                                << u"既に同一の項目が存在しています。挿入できませんでした。"_s;
+        const QString added = u"既に同一の項目が存在しています。追加できませんでした。"_s;
+        const QString inserted = u"既に同一の項目が存在しています。挿入できませんでした。"_s;
+        QTest::newRow("add") << false << false << added;
+        QTest::newRow("insert") << true << false << inserted;
+        // Pressed from a field by its access key, the button takes the focus as a click gives it.
+        QTest::newRow("add, Alt+V") << false << true << added;
+        QTest::newRow("insert, Alt+V") << true << true << inserted;
     }
     void duplicateRefused() {
         QFETCH(bool, insert);
+        QFETCH(bool, accessKey);
         QFETCH(QString, text);
         // Full-width and accented letters have cases too; 𐐀 takes two UTF-16 units.
         window().items().replaceAll(items({{u"x"_s, u"y"_s}, {u"Apple Été 𐐀"_s, u"Ｒｉｎｇｏ"_s}}));
@@ -387,7 +392,13 @@ private slots:
         open(insert ? AddInsertMode::Insert : AddInsertMode::Add);
         fill(u"  aPPLE éTÉ 𐐨"_s, u"ＲＩＮＧＯ "_s, u"n"_s);
         prompter().answer(PromptAnswer::Ok);
-        pressStore();
+        if (accessKey) {
+            control(u"kaitou"_s)->setFocus();
+            QTest::keyClick(control(u"kaitou"_s), Qt::Key_V, Qt::AltModifier);
+            QTRY_COMPARE(prompter().asked.size(), size_t(1));
+        } else {
+            pressStore();
+        }
         QCOMPARE(prompter().asked.size(), size_t(1));
         QCOMPARE(prompter().asked[0],
                  (Prompt{text, PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok}));
