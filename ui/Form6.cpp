@@ -194,8 +194,8 @@ void Form6::deleteSelected() {
     std::erase_if(rows, [&](int r) { return r < 0 || r >= items.count(); });
 
     // The main list's selected item keeps its selection if it survives, moved up by the rows
-    // removed above it; if it goes, nothing is selected. Worked out here because a table
-    // rebuilt in one step forgets the view's selection.
+    // removed above it. Worked out here because a table rebuilt in one step forgets the view's
+    // selection.
     int selectedAfter = -1;
     if (selectedBefore >= 0) {
         const auto above = std::lower_bound(rows.begin(), rows.end(), selectedBefore);
@@ -203,8 +203,12 @@ void Form6::deleteSelected() {
             selectedAfter = selectedBefore - int(above - rows.begin());
     }
     items.removeRows(std::move(rows));
-    if (window_.selectedRow() != selectedAfter)
-        window_.selectRow(selectedAfter);
+    // The main window behind stays true at every moment: its number follows the moved rows at
+    // once, and a deleted item gives way to the first, which closing would select anyway.
+    if (items.isEmpty())
+        window_.clearItemView();
+    else
+        window_.selectRow(selectedAfter >= 0 ? selectedAfter : 0);
 
     prompter.inform(u"問題をグループから削除しました。"_s);
     if (candidates_.isEmpty()) {
