@@ -18,6 +18,7 @@
 #include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
 #include "ui/Services.h"
+#include "ui/StatusPanel.h"
 #include "ui_Form1.h"
 
 #include <QApplication>
@@ -78,11 +79,9 @@ Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    statusPanel_ = new QLabel(ui_->StatusBar1);
-    statusPanel_->setObjectName(u"statusPanel"_s);
+    statusPanel_ = addStatusPanel(*ui_->StatusBar1, u"statusPanel"_s);
     // A long text must not widen the fixed window.
     statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    ui_->StatusBar1->addWidget(statusPanel_, 1);
 
     // The separators carry names too, so the menus can be checked item by item.
     int separator = 0;
@@ -162,7 +161,7 @@ void Form1::layOut() {
     const int clientHeight = frame.bottom() + 1 + gapBelowFrame;
     ui_->centralwidget->setFixedSize(clientWidth, clientHeight);
     const int height =
-        menuBar()->sizeHint().height() + clientHeight + ui_->StatusBar1->sizeHint().height();
+        menuBar()->sizeHint().height() + clientHeight + ui_->StatusBar1->minimumHeight();
     setFixedSize(clientWidth, height);
     placeLabel1();
 }

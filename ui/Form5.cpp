@@ -9,6 +9,7 @@
 #include "ui/MainWindowControls.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
+#include "ui/StatusPanel.h"
 #include "ui/WindowPlacement.h"
 #include "ui_Form5.h"
 
@@ -61,9 +62,7 @@ Form5::Form5(Form1& window, AddInsertMode mode)
     setWindowTitle(adding ? u"Tavrik -追加-"_s : u"Tavrik -挿入-"_s);
     ui_->Command1->setText(adding ? u"追加(&V)"_s : u"挿入(&V)"_s);
 
-    statusPanel_ = new QLabel(ui_->StatusBar1);
-    statusPanel_->setObjectName(u"StatusBar1Panel"_s);
-    ui_->StatusBar1->addWidget(statusPanel_, 1);
+    statusPanel_ = addStatusPanel(*ui_->StatusBar1, u"StatusBar1Panel"_s);
 
     for (QLineEdit* field : {ui_->mondai, ui_->kaitou, ui_->bikou, ui_->jyuuyou}) {
         QPalette palette = field->palette();

@@ -55,4 +55,8 @@ struct MainWindowFixture {
 // The objectName of the focused widget, empty when none has the focus.
 QString focusName();
 
+// Delivers the layout requests that a change of a widget's size hint posts; each round takes
+// them one parent further up, to the window.
+void settleLayouts();
+
 } // namespace tavrik::test

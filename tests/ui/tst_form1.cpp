@@ -99,12 +99,20 @@ private slots:
         QCOMPARE(f.find(u"Frame1"_s)->geometry(), QRect(252, 174, 301, 100));
         QCOMPARE(f.find(u"sakujyo"_s)->pos(), QPoint(159, 246));
         QCOMPARE(f.find(u"jyuuyou"_s)->pos(), QPoint(303, 114));
-        // The status bar sits just under the record frame.
+        // The status bar sits just under the record frame and fills the rest of the window, with
+        // a message and without one (a bar that grew with its text would push out of it).
         f.showActive();
         auto* status = f.find<QStatusBar>(u"StatusBar1"_s);
         const int frameBottom = f.find(u"Frame1"_s)->mapTo(&f.window, QPoint(0, 100)).y();
-        QCOMPARE(status->y() - frameBottom, 7);
-        QCOMPARE(status->geometry().bottom() + 1, f.window.height());
+        const int windowHeight = f.window.height();
+        for (const QString& text : {QString(), u"保存しました。"_s, QString()}) {
+            f.window.setStatusText(text);
+            test::settleLayouts();
+            QCOMPARE(status->y() - frameBottom, 7);
+            QCOMPARE(status->geometry().bottom() + 1, windowHeight);
+            QCOMPARE(f.window.height(), windowHeight);
+            QCOMPARE(f.window.centralWidget()->geometry().bottom() + 1, status->y());
+        }
     }
 
     void menusHoldEveryItem_data() {

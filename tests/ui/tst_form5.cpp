@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -120,10 +121,17 @@ private slots:
             QCOMPARE(dialog->pos(), centreOverWindow(dialog->frameGeometry().size(),
                                                      window().frameGeometry(), screen->size()));
 
+            // The message comes into the status bar without moving the dialog's bottom edge.
+            const QRect before = dialog->geometry();
+            const auto* bar = dialog->findChild<QStatusBar*>(u"StatusBar1"_s);
+            QCOMPARE(bar->geometry().bottom(), dialog->height() - 1);
             dialog->findChild<QLineEdit*>(u"mondai"_s)->setText(u"りんご"_s);
             dialog->findChild<QLineEdit*>(u"kaitou"_s)->setText(u"apple"_s);
             dialog->findChild<QPushButton*>(u"Command1"_s)->click();
             QCOMPARE(dialog->statusText(), u"追加しました。"_s);
+            test::settleLayouts();
+            QCOMPARE(dialog->geometry(), before);
+            QCOMPARE(bar->geometry().bottom(), dialog->height() - 1);
             QCOMPARE(window().selectedRow(), 0);
             QCOMPARE(mainControl<QLineEdit>(u"mondai"_s)->text(), u"りんご"_s);
             dialog->findChild<QPushButton*>(u"Command2"_s)->click();
