@@ -125,6 +125,7 @@ Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
     layOut();
     clearItemView();
     connectCommands();
+    disableUnbuiltCommands();
     ui_->List1->setFocus();
 }
 
@@ -194,6 +195,22 @@ void Form1::connectCommands() {
             [this] { runAddInsertDialog(*this, AddInsertMode::Insert); });
     connect(ui_->sakujyo, &QPushButton::clicked, this, [this] { runDeletionWindow(*this); });
     connect(ui_->kuria, &QPushButton::clicked, this, [this] { clearSelectedRecord(*this); });
+}
+
+void Form1::disableUnbuiltCommands() {
+    const QList<QAction*> unbuilt{
+        ui_->kensaku,    // search
+        ui_->hsort,      // sort
+        ui_->skaisi,     // drill (F1)
+        ui_->settei,     // settings (F2)
+        ui_->listdata,   // statistics
+        ui_->hensyutyuh, // name of the group being edited
+        ui_->howtog,     // help on editing
+        ui_->howtos,     // help on answering
+        ui_->versionj,   // version
+    };
+    for (QAction* action : unbuilt)
+        action->setEnabled(false);
 }
 
 QListView* Form1::list() const {

@@ -79,6 +79,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The menu items whose windows are not there yet stand disabled, F1 and F2 with them, so
+    // that no command silently does nothing. Each window's work takes its item off the list.
+    void disableUnbuiltCommands();
     void layOut();
     void placeLabel1();
     QPoint centredPosition() const;
