@@ -84,7 +84,8 @@ private:
     void disableUnbuiltCommands();
     void layOut();
     void placeLabel1();
-    QPoint centredPosition() const;
+    // The top-left that centres a window of outer size `outer` on the screen.
+    QPoint centredPosition(QSize outer) const;
     void restorePosition();
     void connectCommands();
     void previousClicked();
