@@ -1,4 +1,5 @@
 #include "model/Clock.h"
+#include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "model/RandomSource.h"
 #include "storage/SettingsStore.h"
@@ -46,8 +47,9 @@ int main(int argc, char* argv[]) {
     SettingsStore settings;
     Services services{prompter, files, colors, clock, random, settings};
     OptionsModel options;
+    GroupDocument document;
 
-    Form1 window(services, options);
+    Form1 window(services, options, document);
     // The system ending the program (SIGTERM) or the desktop session ending is the
     // system's close: no question, options stored.
     QObject::disconnect(beforeTheWindow);

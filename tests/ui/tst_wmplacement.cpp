@@ -97,7 +97,7 @@ private slots:
             expected = centred();
             dialog->close();
         });
-        runAddInsertDialog(f.window, AddInsertMode::Add);
+        runAddInsertDialog(f.window.context(), AddInsertMode::Add);
         QVERIFY(framed);
         QCOMPARE(topLeft, expected);
     }
