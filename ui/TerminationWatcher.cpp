@@ -44,8 +44,10 @@ void holdTerminationSignal() {
 }
 
 TerminationWatcher::TerminationWatcher(QObject* parent) : QObject(parent) {
-    if (writeEnd.load() >= 0)
-        return; // another watcher holds the signal
+    if (writeEnd.load() >= 0) {
+        letTerminationSignalThrough(); // to the watcher that holds it
+        return;
+    }
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds_) != 0) {
         fds_[0] = fds_[1] = -1;
         letTerminationSignalThrough(); // with the default action, as without a watcher
