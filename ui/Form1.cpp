@@ -9,11 +9,17 @@
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
 #include "ui/FileCommands.h"
+#include "ui/Form3.h"
 #include "ui/Form5.h"
 #include "ui/Form6.h"
+#include "ui/Form7.h"
+#include "ui/HelpTexts.h"
 #include "ui/ListCommands.h"
+#include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
+#include "ui/Services.h"
 #include "ui/StatusPanel.h"
+#include "ui/WindowPlacement.h"
 #include "ui_Form1.h"
 
 #include <QApplication>
@@ -22,6 +28,7 @@
 #include <QKeyEvent>
 #include <QShortcutEvent>
 #include <QStyle>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -114,6 +121,7 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
 
     layOut();
     clearItemView();
+    settingsWindow_ = std::make_unique<Form3>(services_, options_);
     connectCommands();
     // Whoever changes the options (start-up, the settings window), this window follows.
     connect(&options_, &OptionsModel::changed, this, &Form1::followOptions);
@@ -182,6 +190,14 @@ void Form1::connectCommands() {
     connect(ui_->mkirekae, &QAction::triggered, this, run(swapQuestionsAndAnswers));
     connect(ui_->allreset, &QAction::triggered, this, run(resetAllRecords));
     connect(ui_->alljzero, &QAction::triggered, this, run(setAllImportancesToZero));
+    connect(ui_->settei, &QAction::triggered, this, &Form1::openSettingsWindow);
+    connect(ui_->hensyutyuh, &QAction::triggered, this,
+            [this] { setStatusText(groupNameStatus(document_.currentPath())); });
+    connect(ui_->howtog, &QAction::triggered, this,
+            [this] { services_.prompter.inform(editingHelpText()); });
+    connect(ui_->howtos, &QAction::triggered, this,
+            [this] { services_.prompter.inform(answeringHelpText()); });
+    connect(ui_->versionj, &QAction::triggered, this, run(runVersionWindow));
 
     connect(ui_->mae, &QPushButton::clicked, this, &Form1::previousClicked);
     connect(ui_->tugi, &QPushButton::clicked, this, &Form1::nextClicked);
@@ -197,15 +213,10 @@ void Form1::connectCommands() {
 
 void Form1::disableUnbuiltCommands() {
     const QList<QAction*> unbuilt{
-        ui_->kensaku,    // search
-        ui_->hsort,      // sort
-        ui_->skaisi,     // drill (F1)
-        ui_->settei,     // settings (F2)
-        ui_->listdata,   // statistics
-        ui_->hensyutyuh, // name of the group being edited
-        ui_->howtog,     // help on editing
-        ui_->howtos,     // help on answering
-        ui_->versionj,   // version
+        ui_->kensaku,  // search
+        ui_->hsort,    // sort
+        ui_->skaisi,   // drill (F1)
+        ui_->listdata, // statistics
     };
     for (QAction* action : unbuilt)
         action->setEnabled(false);
@@ -351,6 +362,18 @@ void Form1::followOptions() {
     p.setColor(QPalette::Text, toQColor(options_.schemeForeColor()));
     ui_->List1->setPalette(p);
     ui_->skaisi->setText(drillMenuCaption(options_.values().mode));
+}
+
+void Form1::openSettingsWindow() {
+    Form3& settings = *settingsWindow_;
+    // With its native window made, the frame is known where the platform tells it early.
+    settings.winId();
+    // Kept over this window by the window manager, as a child dialog would be.
+    settings.windowHandle()->setTransientParent(windowHandle());
+    centreOverWindow(settings, *this);
+    setStatusText(u"設定変更中"_s);
+    settings.exec();
+    setStatusText(QString());
 }
 
 void Form1::previousClicked() {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -18,6 +19,8 @@ class Form1;
 
 namespace tavrik {
 
+class Form3;
+
 class Form1 : public QMainWindow, public MainView {
     Q_OBJECT
 public:
@@ -28,8 +31,9 @@ public:
     ~Form1() override;
 
     // The start-up steps after the single-instance check: size, placement, status,
-    // stored position and options, drill caption, start-up group.
-    void startUp();
+    // stored position and options, drill caption, start-up group (`groupFile` when the
+    // command line names one, else the stored start-up file).
+    void startUp(const std::optional<QString>& groupFile = std::nullopt);
     // A close requested by the system (session end, SIGTERM): no question, options stored;
     // a quit question already open is answered No first.
     void closeForSystem();
@@ -62,6 +66,11 @@ public:
     void setStatusText(const QString& text) override;
     void focusControl(MainControl control) override;
     QWidget& widget() override { return *this; }
+
+    // The settings window, created hidden with the main window and kept for the whole run.
+    Form3& settingsWindow() const { return *settingsWindow_; }
+    // The Click of settei (F2): the settings window, modally, over this one.
+    void openSettingsWindow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -104,6 +113,8 @@ private:
 
     std::unique_ptr<Ui::Form1> ui_;
     QLabel* statusPanel_ = nullptr;
+    // A window of its own, not a child: its controls' names must not shadow this window's.
+    std::unique_ptr<Form3> settingsWindow_;
     // True while selectRow changes the selection, which refreshes once itself.
     bool selecting_ = false;
     // The list ignored the last mouse press, so it ignores its release too.

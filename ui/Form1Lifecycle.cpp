@@ -78,7 +78,7 @@ void Form1::restorePosition() {
     });
 }
 
-void Form1::startUp() {
+void Form1::startUp(const std::optional<QString>& groupFile) {
     layOut();
     move(centredPosition(frameGeometry().size()));
     placeLabel1();
@@ -90,9 +90,10 @@ void Form1::startUp() {
     const auto [customBack, customFore] = services_.settings.loadCustomColors();
     applyColorScheme(options_, customBack, customFore);
 
-    const QString jopen = options_.values().jopen;
-    if (!jopen.isEmpty())
-        reportGroupRead(context(), jopen, openGroupFile(document_.items(), jopen), false);
+    // A file given on the command line stands in for the start-up file; the option stays.
+    const QString path = groupFile.value_or(options_.values().jopen);
+    if (!path.isEmpty())
+        reportGroupRead(context(), path, openGroupFile(document_.items(), path), false);
 }
 
 void Form1::storeOrRemoveOptions() {

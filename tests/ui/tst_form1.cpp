@@ -148,9 +148,7 @@ private slots:
     // What is not built yet cannot be chosen, and everything else can.
     void onlyBuiltCommandsAreEnabled() {
         Fixture f;
-        const QStringList unbuilt{u"kensaku"_s, u"hsort"_s,    u"skaisi"_s,
-                                  u"settei"_s,  u"listdata"_s, u"hensyutyuh"_s,
-                                  u"howtog"_s,  u"howtos"_s,   u"versionj"_s};
+        const QStringList unbuilt{u"kensaku"_s, u"hsort"_s, u"skaisi"_s, u"listdata"_s};
         QStringList disabled;
         for (const QString& menu : {u"fairu"_s, u"hensyuu"_s, u"jikkou"_s, u"herupu"_s})
             for (const QAction* action : f.find<QMenu>(menu)->actions())
