@@ -175,7 +175,8 @@ private slots:
         ::raise(SIGTERM);
         ::raise(SIGTERM);
         QVERIFY(spy.wait(5000));
-        QTest::qWait(50);
+        // Both bytes were read at once: nothing is left to report another request.
+        QCoreApplication::processEvents();
         QCOMPARE(spy.count(), 2);
         ::raise(SIGTERM);
         QVERIFY(spy.wait(5000));
