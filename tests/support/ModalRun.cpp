@@ -1,5 +1,7 @@
 #include "support/ModalRun.h"
 
+#include "support/ModalWatchdog.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -31,19 +33,11 @@ ModalRun runModalDialog(const std::function<void()>& open,
         }
     });
     poll.start(5);
-    // A timer of its own: a timer does not fire again while its slot runs.
-    QTimer watchdog;
-    watchdog.setSingleShot(false);
-    QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            run.timedOut = true;
-            d->reject();
-        }
-    });
-    watchdog.start(10000);
+    const ModalWatchdog watchdog;
     open();
     poll.stop();
     QCoreApplication::processEvents();
+    run.timedOut = !watchdog.closed().isEmpty();
     return run;
 }
 

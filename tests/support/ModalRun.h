@@ -1,6 +1,6 @@
 #pragma once
 // Drives a window that a command shows modally: the script runs inside the window's own event
-// loop, and a watchdog closes whatever is left open, so a fault fails instead of hanging.
+// loop, and the modal watchdog closes whatever is left open, so a fault fails instead of hanging.
 
 #include <QDialog>
 #include <QString>
@@ -12,7 +12,7 @@ struct ModalRun {
     bool opened = false;     // a dialog of the expected kind came up
     bool modal = false;      // it was application- or window-modal
     bool leftOpen = false;   // still visible after the script; closed by the run
-    bool timedOut = false;   // the watchdog had to close it
+    bool timedOut = false;   // the watchdog had to close something (the test has failed)
     QString statusWhileOpen; // what `status` returned when the dialog came up
 };
 
