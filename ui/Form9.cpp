@@ -3,6 +3,7 @@
 #include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "ui/FieldRules.h"
+#include "ui/StatusPanel.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -57,11 +58,9 @@ Form9::Form9(const MainContext& main) : ToolDialog(main.view.widget()), main_(ma
     statusBar1_ = new QStatusBar(this);
     statusBar1_->setObjectName(u"StatusBar1"_s);
     statusBar1_->setSizeGripEnabled(false);
-    statusPanel_ = new QLabel(statusBar1_);
-    statusPanel_->setObjectName(u"StatusBar1Panel"_s);
+    statusPanel_ = addStatusPanel(*statusBar1_, u"StatusBar1Panel"_s);
     // A long message must not widen the fixed window.
     statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    statusBar1_->addWidget(statusPanel_, 1);
 
     setTabOrder(text1_, command1_);
     setTabOrder(command1_, command2_);
