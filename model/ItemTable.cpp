@@ -177,11 +177,21 @@ bool ItemTable::reorder(const std::vector<int>& newOrder) {
         return true;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<Item> reordered;
-    reordered.reserve(rows_.size());
-    for (int old : newOrder)
-        reordered.push_back(std::move(rows_[size_t(old)]));
-    rows_ = std::move(reordered);
+    // In place, cycle by cycle: no second table of items to allocate and free.
+    std::vector<bool> placed(rows_.size(), false);
+    for (size_t start = 0; start < rows_.size(); ++start) {
+        if (placed[start])
+            continue;
+        Item first = std::move(rows_[start]);
+        size_t at = start;
+        while (size_t(newOrder[at]) != start) {
+            rows_[at] = std::move(rows_[size_t(newOrder[at])]);
+            placed[at] = true;
+            at = size_t(newOrder[at]);
+        }
+        rows_[at] = std::move(first);
+        placed[at] = true;
+    }
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
