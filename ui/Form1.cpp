@@ -8,7 +8,9 @@
 #include "model/Clock.h"
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
+#include "ui/DrillHost.h"
 #include "ui/FileCommands.h"
+#include "ui/Form2.h"
 #include "ui/Form5.h"
 #include "ui/Form6.h"
 #include "ui/GroupReadReport.h"
@@ -17,6 +19,7 @@
 #include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
 #include "ui/Services.h"
+#include "ui/TickTimer.h"
 #include "ui_Form1.h"
 
 #include <QApplication>
@@ -70,7 +73,7 @@ int captionWidth(const QPushButton& button) {
 
 Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
     : QMainWindow(parent), services_(services), options_(options),
-      ui_(std::make_unique<Ui::Form1>()) {
+      ui_(std::make_unique<Ui::Form1>()), drillTimers_(&QtTickTimerFactory::instance()) {
     ui_->setupUi(this);
     // A fixed border without a maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -126,6 +129,8 @@ Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
 }
 
 Form1::~Form1() {
+    // A drill still running when the program ends goes first: it works on the table.
+    delete drill_;
     // The table goes before the child widgets: detach the list from it first.
     ui_->List1->selectionModel()->disconnect(this);
     ui_->List1->setModel(nullptr);
@@ -180,6 +185,7 @@ void Form1::connectCommands() {
     connect(ui_->mkirekae, &QAction::triggered, this, [this] { swapQuestionsAndAnswers(*this); });
     connect(ui_->allreset, &QAction::triggered, this, [this] { resetAllRecords(*this); });
     connect(ui_->alljzero, &QAction::triggered, this, [this] { setAllImportancesToZero(*this); });
+    connect(ui_->skaisi, &QAction::triggered, this, &Form1::startDrill);
 
     connect(ui_->mae, &QPushButton::clicked, this, &Form1::previousClicked);
     connect(ui_->tugi, &QPushButton::clicked, this, &Form1::nextClicked);
@@ -290,6 +296,36 @@ void Form1::applySchemeToList() {
 
 void Form1::updateDrillCaption() {
     ui_->skaisi->setText(drillMenuCaption(options_.values().mode));
+}
+
+DrillHost Form1::drillHost() {
+    return DrillHost{
+        items_,
+        options_,
+        services_.prompter,
+        services_.clock,
+        services_.random,
+        *drillTimers_,
+        *this,
+        [this] { return selectedRow(); },
+        [this](int row) { selectRow(row); },
+        [this] { refreshItemView(); },
+        [this](const QString& text) { setStatusText(text); },
+        [this] { ui_->tuika->setFocus(Qt::OtherFocusReason); },
+        [this](QWidget& over, std::vector<int> rows) {
+            return showDeletionWindowAfterDrill(*this, over, std::move(rows)) != nullptr;
+        },
+    };
+}
+
+void Form1::startDrill() {
+    if (drill_)
+        return;
+    drill_ = Form2::start(drillHost());
+}
+
+Form2* Form1::drillWindow() const {
+    return qobject_cast<Form2*>(drill_.data());
 }
 
 void Form1::previousClicked() {

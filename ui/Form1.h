@@ -4,6 +4,7 @@
 #include "model/ItemTable.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -19,7 +20,10 @@ class Form1;
 namespace tavrik {
 
 struct Services;
+struct DrillHost;
+class Form2;
 class OptionsModel;
+class TickTimerFactory;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -71,6 +75,13 @@ public:
     // Rebuilds the drill menu item's caption from the current mode.
     void updateDrillCaption();
 
+    // The Click of skaisi (F1): starts a drill over this window.
+    void startDrill();
+    // The running drill's window; nullptr when no drill runs.
+    Form2* drillWindow() const;
+    // The timers a drill runs on (tests tick them by hand).
+    void setDrillTimers(TickTimerFactory& timers) { drillTimers_ = &timers; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +98,8 @@ private:
     void selectionChanged();
     void storeOrRemoveOptions();
     double toTwips(int pixels, bool vertical) const;
+    // Everything of this window a drill uses.
+    DrillHost drillHost();
 
     Services& services_;
     OptionsModel& options_;
@@ -104,6 +117,8 @@ private:
     bool systemClose_ = false;
     bool askingToClose_ = false;
     bool closed_ = false;
+    QPointer<QWidget> drill_;
+    TickTimerFactory* drillTimers_;
 };
 
 } // namespace tavrik
