@@ -80,8 +80,7 @@ int captionTwips(const QPushButton& button, const QString& caption) {
     QString text = caption;
     text.remove(u'&');
     return twips(button.fontMetrics().horizontalAdvance(text) +
-                 2 * button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
-                 4);
+                 2 * button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) + 4);
 }
 
 void setGeometryTwips(QWidget* w, int left, int top, int width, int height) {
@@ -260,9 +259,9 @@ void Form2::layOut() {
 
     questionLeft_ = centreLeftTwips();
     questionTop_ = label1Bottom + 50;
-    for (QWidget* box : {static_cast<QWidget*>(lineBoxes_[0]), static_cast<QWidget*>(lineBoxes_[1]),
-                         static_cast<QWidget*>(longBoxes_[0]),
-                         static_cast<QWidget*>(longBoxes_[1])})
+    for (QWidget* box :
+         {static_cast<QWidget*>(lineBoxes_[0]), static_cast<QWidget*>(lineBoxes_[1]),
+          static_cast<QWidget*>(longBoxes_[0]), static_cast<QWidget*>(longBoxes_[1])})
         setGeometryTwips(box, questionLeft_, questionTop_, boxWidth_, boxHeight_);
     answerTop_ = questionTop_;
 
@@ -276,9 +275,8 @@ void Form2::layOut() {
     // Buttons are as wide as their longest caption needs; 解答 and 正解 have two each.
     const int c1Width = std::max({Command1Width, captionTwips(*command1_, revealCaption),
                                   captionTwips(*command1_, confidentRevealCaption)});
-    const int judgeWidth =
-        std::max({JudgeWidth, captionTwips(*command4_, confidentCorrectCaption),
-                  captionTwips(*command5_, command5_->text())});
+    const int judgeWidth = std::max({JudgeWidth, captionTwips(*command4_, confidentCorrectCaption),
+                                     captionTwips(*command5_, command5_->text())});
     const int moveWidth = std::max({MoveWidth, captionTwips(*command2_, command2_->text()),
                                     captionTwips(*command3_, command3_->text())});
     const int c1Top = noteTop + noteHeight + 50;
@@ -286,8 +284,7 @@ void Form2::layOut() {
     setGeometryTwips(command2_, questionLeft_, c1Top, moveWidth, MoveHeight);
     setGeometryTwips(command3_, questionLeft_ + boxWidth_ - moveWidth, c1Top, moveWidth,
                      MoveHeight);
-    setGeometryTwips(command4_, innerWidth_ / 2 - judgeWidth - 10, c1Top, judgeWidth,
-                     JudgeHeight);
+    setGeometryTwips(command4_, innerWidth_ / 2 - judgeWidth - 10, c1Top, judgeWidth, JudgeHeight);
     setGeometryTwips(command5_, innerWidth_ / 2 + 10, c1Top, judgeWidth, JudgeHeight);
 
     const int frameTop = c1Top + Command1Height + 200;
@@ -388,7 +385,6 @@ void Form2::begin() {
     host_.options.setValues(values);
 
     show();
-    raise();
     activateWindow();
     if (options().memo) {
         memo_ = new Form11(this);
@@ -426,8 +422,8 @@ void Form2::showEntry() {
     setBoxText(answerBox(), swapped ? item.question : item.answer);
 
     noteText_ = noteLineBeforeReveal(item.note, item.importance);
-    bikouh_->setText(bikouh_->fontMetrics().elidedText(noteText_, Qt::ElideRight,
-                                                       bikouh_->width()));
+    bikouh_->setText(
+        bikouh_->fontMetrics().elidedText(noteText_, Qt::ElideRight, bikouh_->width()));
     bikouh_->setToolTip(noteText_);
 
     record_ = DrillRecord::of(item);
@@ -463,8 +459,8 @@ void Form2::setNumberLabel(const QString& text) {
 }
 
 void Form2::showRecord() {
-    const QString texts[] = {record_.timesAsked, record_.timesCorrect,
-                             record_.correctRate + u"%"_s, record_.averageTime + u"秒"_s};
+    const QString texts[] = {record_.timesAsked, record_.timesCorrect, record_.correctRate + u"%"_s,
+                             record_.averageTime + u"秒"_s};
     for (size_t i = 0; i < 4; ++i) {
         QLabel* label = recordLabels_[i];
         label->setText(texts[i]);
@@ -515,7 +511,6 @@ void Form2::endDrill() {
         host_.refreshItemView();
         host_.setStatusText(QString());
         host_.mainWindow.show();
-        host_.mainWindow.raise();
         host_.mainWindow.activateWindow();
     }
     hide();
@@ -591,8 +586,8 @@ void Form2::timer1Tick() {
 void Form2::completeReveal() {
     const Item& item = host_.items.at(queue_.currentRow());
     noteText_ = noteLineAfterReveal(item.note, item.importance);
-    bikouh_->setText(bikouh_->fontMetrics().elidedText(noteText_, Qt::ElideRight,
-                                                       bikouh_->width()));
+    bikouh_->setText(
+        bikouh_->fontMetrics().elidedText(noteText_, Qt::ElideRight, bikouh_->width()));
     bikouh_->setToolTip(noteText_);
     command4_->setEnabled(true);
     command5_->setEnabled(true);
@@ -638,8 +633,8 @@ void Form2::judge(Judgement judgement) {
     record_ = judgeRecord(record_, judgement, confident_, options().jamiss);
     showRecord();
     resetCaptions();
-    lastJudgement_ = judgement == Judgement::Correct ? u"正解を記録しました。"_s
-                                                     : u"不正解を記録しました。"_s;
+    lastJudgement_ =
+        judgement == Judgement::Correct ? u"正解を記録しました。"_s : u"不正解を記録しました。"_s;
     if (options().jsaiten) {
         QLineEdit* typed = typedAnswerBox();
         typed->clear();
@@ -811,8 +806,8 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
             // The two button sets share their access keys and only one is ever shown: the
             // key goes to the shown one, pressed at once rather than after a delay.
             const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
-            for (QPushButton* b : {command1_, command2_, command3_, command4_, command5_,
-                                   command6_, command7_}) {
+            for (QPushButton* b :
+                 {command1_, command2_, command3_, command4_, command5_, command6_, command7_}) {
                 if (isShownAndEnabled(b) && QKeySequence::mnemonic(b->text()) == key) {
                     b->setFocus(Qt::ShortcutFocusReason);
                     b->click();
