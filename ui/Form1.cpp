@@ -1,11 +1,11 @@
 #include "ui/Form1.h"
 
-#include "model/Clock.h"
 #include "model/ColorScheme.h"
 #include "model/Options.h"
 #include "model/ValueRules.h"
 #include "storage/GroupFile.h"
 #include "storage/SettingsStore.h"
+#include "model/Clock.h"
 #include "ui/DrillHost.h"
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
