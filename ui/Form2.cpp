@@ -3,11 +3,14 @@
 #include "drill/DrillTexts.h"
 #include "model/Clock.h"
 #include "model/ColorScheme.h"
+#include "model/GroupDocument.h"
 #include "model/ItemTable.h"
 #include "model/Options.h"
 #include "model/RandomSource.h"
 #include "ui/Form11.h"
+#include "ui/Form6.h"
 #include "ui/Prompter.h"
+#include "ui/Services.h"
 #include "ui/TickTimer.h"
 #include "ui/WindowPlacement.h"
 
@@ -101,20 +104,21 @@ void announce(QWidget* widget, QAccessible::Event kind) {
 } // namespace
 
 Form2* Form2::start(DrillHost host) {
-    const int n = host.items.count();
+    const int n = host.main.document.items().count();
     if (n < 2) {
-        host.setStatusText(n == 0 ? u"項目がありません。"_s
-                                  : u"項目が少なすぎます。最低でも２項目必要です。"_s);
-        host.focusAddButton();
+        host.main.view.setStatusText(n == 0 ? u"項目がありません。"_s
+                                            : u"項目が少なすぎます。最低でも２項目必要です。"_s);
+        host.main.view.focusControl(MainControl::Add);
         return nullptr;
     }
     auto* drill = new Form2(host);
-    host.mainWindow.hide();
-    drill->queue_ = buildQueue(host.items, host.options.values().mode, host.random);
+    host.main.view.widget().hide();
+    drill->queue_ = buildQueue(host.main.document.items(), host.main.options.values().mode,
+                               host.main.services.random);
     if (drill->queue_.isEmpty()) {
-        host.mainWindow.show();
+        host.main.view.widget().show();
         delete drill;
-        host.prompter.ask(
+        host.main.services.prompter.ask(
             {u"出題する問題を絞り込んだ結果、該当する問題が１問もありませんでした。"_s,
              PromptIcon::None, PromptButtons::Ok, PromptAnswer::Ok});
         return nullptr;
@@ -318,7 +322,7 @@ int Form2::answerTargetTwips() const {
 }
 
 const Options& Form2::options() const {
-    return host_.options.values();
+    return host_.main.options.values();
 }
 
 QWidget* Form2::questionBox() const {
@@ -371,8 +375,8 @@ void Form2::begin() {
     }
     for (QWidget* box : {questionBox(), answerBox(), static_cast<QWidget*>(typedAnswerBox())}) {
         QPalette p = box->palette();
-        p.setColor(QPalette::Base, toQColor(host_.options.schemeBackColor()));
-        p.setColor(QPalette::Text, toQColor(host_.options.schemeForeColor()));
+        p.setColor(QPalette::Base, toQColor(host_.main.options.schemeBackColor()));
+        p.setColor(QPalette::Text, toQColor(host_.main.options.schemeForeColor()));
         box->setPalette(p);
     }
 
@@ -381,8 +385,8 @@ void Form2::begin() {
     showEntry();
 
     Options values = o;
-    values.saisyuu = drillStartText(host_.clock.now());
-    host_.options.setValues(values);
+    values.saisyuu = drillStartText(host_.main.services.clock.now());
+    host_.main.options.setValues(values);
 
     show();
     activateWindow();
@@ -397,7 +401,7 @@ void Form2::begin() {
     }
     clock_.startQuestion();
     timer3_->start();
-    host_.setStatusText(QString());
+    host_.main.view.setStatusText(QString());
     focusForNewQuestion();
 }
 
@@ -405,18 +409,19 @@ void Form2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!placed_ && !event->spontaneous()) {
         placed_ = true;
-        centreOverWindow(*this, host_.mainWindow);
+        centreOverWindow(*this, host_.main.view.widget());
     }
 }
 
 void Form2::showEntry() {
     const int r = queue_.currentRow();
-    const Item& item = host_.items.at(r);
-    setNumberLabel(questionNumberText(r, host_.items.count(), clock_.drillTenths == -1));
+    const Item& item = host_.main.document.items().at(r);
+    setNumberLabel(
+        questionNumberText(r, host_.main.document.items().count(), clock_.drillTenths == -1));
 
     // Drawn at every showing, whatever the options, so the stream of numbers does not depend
     // on them.
-    const float draw = host_.random.next();
+    const float draw = host_.main.services.random.next();
     const bool swapped = options().rirekae && draw <= 0.3f;
     setBoxText(questionBox(), swapped ? item.answer : item.question);
     setBoxText(answerBox(), swapped ? item.question : item.answer);
@@ -472,15 +477,15 @@ void Form2::showRecord() {
 
 bool Form2::stepDrill() {
     const int r = queue_.currentRow();
-    Item item = host_.items.at(r);
+    Item item = host_.main.document.items().at(r);
     record_.writeTo(item);
-    if (!(item == host_.items.at(r)))
-        host_.items.setItem(r, std::move(item));
+    if (!(item == host_.main.document.items().at(r)))
+        host_.main.document.items().setItem(r, std::move(item));
 
     if (slideState_ == 0 || slideState_ == 2) {
         const StepDirection direction =
             slideState_ == 0 ? StepDirection::Forward : StepDirection::Backward;
-        if (stepQueue(queue_, direction, options().loop, host_.random)) {
+        if (stepQueue(queue_, direction, options().loop, host_.main.services.random)) {
             timer1_->stop();
             timer2_->stop();
             timer3_->stop();
@@ -505,13 +510,13 @@ void Form2::endDrill() {
     std::vector<int> rows;
     for (int p = 0; p < candidates_.count(); ++p)
         rows.push_back(candidates_.at(p).number - 1);
-    if (rows.empty() || !host_.showDeletionWindow(*this, std::move(rows))) {
-        if (host_.selectedRow() < 0)
-            host_.selectRow(0);
-        host_.refreshItemView();
-        host_.setStatusText(QString());
-        host_.mainWindow.show();
-        host_.mainWindow.activateWindow();
+    if (rows.empty() || !showDeletionWindowAfterDrill(host_.main, *this, std::move(rows))) {
+        if (host_.main.view.selectedRow() < 0)
+            host_.main.view.selectRow(0);
+        host_.main.view.refreshItemView();
+        host_.main.view.setStatusText(QString());
+        host_.main.view.widget().show();
+        host_.main.view.widget().activateWindow();
     }
     hide();
     deleteLater();
@@ -584,7 +589,7 @@ void Form2::timer1Tick() {
 }
 
 void Form2::completeReveal() {
-    const Item& item = host_.items.at(queue_.currentRow());
+    const Item& item = host_.main.document.items().at(queue_.currentRow());
     noteText_ = noteLineAfterReveal(item.note, item.importance);
     bikouh_->setText(
         bikouh_->fontMetrics().elidedText(noteText_, Qt::ElideRight, bikouh_->width()));
@@ -772,10 +777,10 @@ void Form2::flagCandidate() {
     command6_->setEnabled(false);
     const int r = queue_.currentRow();
     if (candidates_.containsNumber(r + 1)) {
-        host_.prompter.warn(u"既に削除候補に登録済の問題です。"_s);
+        host_.main.services.prompter.warn(u"既に削除候補に登録済の問題です。"_s);
         return;
     }
-    candidates_.add(r, host_.items.at(r).question);
+    candidates_.add(r, host_.main.document.items().at(r).question);
 }
 
 void Form2::timer3Tick() {
@@ -791,7 +796,7 @@ void Form2::timer3Tick() {
     setNumberLabel(label1_->text() + limitMark(passed));
     const QPointer<Form2> self(this);
     clockBoxOpen_ = true;
-    host_.prompter.inform(limitMessage(passed));
+    host_.main.services.prompter.inform(limitMessage(passed));
     if (!self)
         return;
     clockBoxOpen_ = false;

@@ -73,7 +73,7 @@ struct Drill : test::MainWindowFixture {
                u'|' + label(u"heikint"_s);
     }
     QString stored(int row) {
-        const Item& i = window.items().at(row);
+        const Item& i = document.items().at(row);
         return i.timesAsked + u'|' + i.timesCorrect + u'|' + i.correctRate + u'|' + i.averageTime;
     }
     // Which of 解答/前へ/次へ/正解/不正解 are shown, and of those which are enabled: "1+ 2- 3+".
@@ -234,9 +234,6 @@ void TestForm2::startOpensTheDrillInEveryMode() {
 
 void TestForm2::modeThatSelectsNothingShowsTheBox() {
     Drill d(3);
-    test::FakeRandomSource random;
-    if (!buildQueue(d.window.items(), 7, random).isEmpty())
-        QSKIP("the queue does not select by mode yet");
     d.set([](Options& o) { o.mode = 7; });
     bool mainShownAtTheBox = false;
     d.prompter.onAsk = [&](const Prompt&) { mainShownAtTheBox = d.window.isVisible(); };
