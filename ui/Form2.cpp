@@ -15,6 +15,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -94,6 +95,15 @@ bool isShownAndEnabled(const QWidget* w) {
     return !w->isHidden() && w->isEnabled();
 }
 
+// A plain top-level widget would be a "client" to a screen reader; these two are windows.
+QAccessibleInterface* windowAccessible(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && widget->isWindow() &&
+        (className == u"tavrik::Form2"_s || className == u"tavrik::Form11"_s))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
 void announce(QWidget* widget, QAccessible::Event kind) {
     if (!QAccessible::isActive())
         return;
@@ -128,6 +138,11 @@ Form2* Form2::start(DrillHost host) {
 }
 
 Form2::Form2(DrillHost host) : QWidget(nullptr), host_(std::move(host)) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(windowAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(u"Form2"_s);
     setWindowTitle(u"Tavrik -出題-"_s);
     // Fixed border and no control box: the drill ends only through its own commands.
