@@ -799,22 +799,19 @@ void Form2::flagCandidate() {
 }
 
 void Form2::timer3Tick() {
-    // No tick while a limit's box is open, and never one inside another.
-    if (ended_ || clockBoxOpen_ || inClockTick_)
+    // No tick while a limit's box is open: its event loop must not count on, nor open a
+    // second box.
+    if (ended_ || inClockTick_)
         return;
-    inClockTick_ = true;
     const PassedLimit passed = tickClock(clock_, options().time1, options().time2);
-    if (passed == PassedLimit::None) {
-        inClockTick_ = false;
+    if (passed == PassedLimit::None)
         return;
-    }
     setNumberLabel(label1_->text() + limitMark(passed));
     const QPointer<Form2> self(this);
-    clockBoxOpen_ = true;
+    inClockTick_ = true;
     host_.main.services.prompter.inform(limitMessage(passed));
     if (!self)
         return;
-    clockBoxOpen_ = false;
     inClockTick_ = false;
     record_ = timeOutPenalty(record_, options().tover);
     showRecord();

@@ -120,7 +120,7 @@ private:
     bool typedMatched_ = false;
     // The last judgement, said with the next question.
     QString lastJudgement_;
-    bool clockBoxOpen_ = false;
+    // A limit's box is open.
     bool inClockTick_ = false;
     bool ended_ = false;
     bool placed_ = false;

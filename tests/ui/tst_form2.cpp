@@ -167,6 +167,7 @@ private slots:
     void nextAndPreviousWithoutCounting_data();
     void nextAndPreviousWithoutCounting();
     void previousRuleAndLoopWraps();
+    void loopingShuffleShowsEachNewLap();
     void leavingAPenalisedQuestionKeepsThePenalty();
     void candidatesGoToTheDeletionWindow();
     void flaggedItemComingBackCannotBeFlaggedAgain();
@@ -894,6 +895,30 @@ void TestForm2::previousRuleAndLoopWraps() {
     d.answerAfter(0, true);
     QCOMPARE(d.number(), u"問題No.1 /3"_s);
     QCOMPARE(d.stored(2), u"1|1|100|0"_s);
+    QVERIFY(!d.ended());
+}
+
+// Passing either end of a looping shuffle drill adds a lap of every item; the label names the
+// item the queue stands on, and the lap never begins with the item just left.
+void TestForm2::loopingShuffleShowsEachNewLap() {
+    Drill d(4);
+    d.set([](Options& o) {
+        o.mode = 1;
+        o.loop = true;
+        o.anime = false;
+    });
+    d.random.values = {0.1f, 0.7f, 0.35f, 0.9f, 0.5f, 0.05f, 0.65f};
+    QVERIFY(d.start());
+    int previous = d.f->queue().currentRow();
+    for (int step = 0; step < 12; ++step) {
+        d.b(step % 5 == 4 ? u"Command2"_s : u"Command3"_s)->click();
+        const int row = d.f->queue().currentRow();
+        QCOMPARE(d.number(), u"問題No.%1 /4"_s.arg(row + 1));
+        QCOMPARE(d.question(), u"q%1"_s.arg(row + 1));
+        QVERIFY2(row != previous, qPrintable(u"step %1"_s.arg(step)));
+        previous = row;
+    }
+    QVERIFY(d.f->queue().length() > 4);
     QVERIFY(!d.ended());
 }
 
