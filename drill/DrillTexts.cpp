@@ -36,12 +36,4 @@ QString noteLineAfterReveal(const QString& note, const QString& importance) {
     return withImportance(line, importance);
 }
 
-QString drillStartText(const QDateTime& time) {
-    const QDate d = time.date();
-    const QTime t = time.time();
-    return QString::number(d.year()) + u"年"_s + QString::number(d.month()) + u"月"_s +
-           QString::number(d.day()) + u"日"_s + QString::number(t.hour()) + u"時"_s +
-           QString::number(t.minute()) + u"分"_s + QString::number(t.second()) + u"秒"_s;
-}
-
 } // namespace tavrik

@@ -1,7 +1,6 @@
 #pragma once
-// The texts the drill window builds from an item: number label, note line, start time.
+// The texts the drill window builds from an item: number label and note line.
 
-#include <QDateTime>
 #include <QString>
 
 namespace tavrik {
@@ -15,8 +14,5 @@ QString noteLineBeforeReveal(const QString& note, const QString& importance);
 // The note line once the answer is shown: a "+" note without its mark, a "-" note hidden,
 // any other note in full; then the importance as above.
 QString noteLineAfterReveal(const QString& note, const QString& importance);
-
-// The last drill start as the settings keep it: "2007年12月1日9時5分3秒".
-QString drillStartText(const QDateTime& time);
 
 } // namespace tavrik

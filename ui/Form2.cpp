@@ -7,6 +7,7 @@
 #include "model/ItemTable.h"
 #include "model/Options.h"
 #include "model/RandomSource.h"
+#include "model/TimeTexts.h"
 #include "ui/Form11.h"
 #include "ui/Form6.h"
 #include "ui/Prompter.h"

@@ -40,8 +40,6 @@ private slots:
     void numberLabel();
     void noteLine_data();
     void noteLine();
-    void drillStart_data();
-    void drillStart();
 };
 
 void TestDrillRecord::reveal_data() {
@@ -236,23 +234,6 @@ void TestDrillRecord::noteLine() {
     QFETCH(QString, after);
     QCOMPARE(noteLineBeforeReveal(note, importance), before);
     QCOMPARE(noteLineAfterReveal(note, importance), after);
-}
-
-void TestDrillRecord::drillStart_data() {
-    QTest::addColumn<QDateTime>("time");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("no leading zeros")
-        << QDateTime(QDate(2007, 12, 1), QTime(9, 5, 3)) << u"2007年12月1日9時5分3秒"_s;
-    QTest::newRow("midnight") << QDateTime(QDate(2026, 1, 31), QTime(0, 0, 0))
-                              << u"2026年1月31日0時0分0秒"_s;
-    QTest::newRow("last second of the day")
-        << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)) << u"2026年12月31日23時59分59秒"_s;
-}
-
-void TestDrillRecord::drillStart() {
-    QFETCH(QDateTime, time);
-    QFETCH(QString, text);
-    QCOMPARE(drillStartText(time), text);
 }
 
 QTEST_APPLESS_MAIN(TestDrillRecord)
