@@ -408,11 +408,17 @@ void Form2::begin() {
     activateWindow();
     if (options().memo) {
         memo_ = new Form11(this);
+        // Placed before it is shown, so it does not jump, and again once its frame is known.
+        const auto placeMemo = [this] {
+            const QRect drill = frameGeometry();
+            const QSize memo = memo_->frameGeometry().size();
+            memo_->move(drill.left() + drill.width() - memo.width() + px(200),
+                        drill.top() + drill.height() - memo.height() + px(200));
+        };
+        placeMemo();
         memo_->show();
-        const QRect drill = frameGeometry();
-        const QSize memo = memo_->frameGeometry().size();
-        memo_->move(drill.left() + drill.width() - memo.width() + px(200),
-                    drill.top() + drill.height() - memo.height() + px(200));
+        placeMemo();
+        // The drill keeps the keyboard.
         activateWindow();
     }
     clock_.startQuestion();
