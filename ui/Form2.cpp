@@ -457,10 +457,14 @@ void Form2::showEntry() {
     showRecord();
     command6_->setEnabled(!candidates_.containsNumber(r + 1));
 
+    describeQuestion();
+    lastJudgement_.clear();
+}
+
+void Form2::describeQuestion() {
     const QString description = questionDescription();
     describe(command1_, description);
     describe(typedAnswerBox(), description);
-    lastJudgement_.clear();
 }
 
 QString Form2::questionDescription() const {
@@ -814,6 +818,7 @@ void Form2::timer3Tick() {
     if (passed == PassedLimit::None)
         return;
     setNumberLabel(label1_->text() + limitMark(passed));
+    describeQuestion();
     const QPointer<Form2> self(this);
     inClockTick_ = true;
     host_.main.services.prompter.inform(limitMessage(passed));

@@ -103,6 +103,8 @@ private:
     void placeQuestionBox();
     void placeAnswerBox();
     void describe(QWidget* widget, const QString& description);
+    // What a screen reader says on reaching 解答 or the typed-answer box.
+    void describeQuestion();
     QString questionDescription() const;
     QString boxText(const QWidget* box) const;
     void setBoxText(QWidget* box, const QString& text);

@@ -1090,6 +1090,7 @@ void TestForm2::screenReaderHearsTheDrill() {
     d.prompter.answer(PromptAnswer::Ok);
     d.tick3(11);
     QCOMPARE(number->accessibleName(), u"問題No.1 /2 (Slowdown)"_s);
+    QVERIFY(d.b(u"Command1"_s)->accessibleDescription().startsWith(u"問題No.1 /2 (Slowdown)"_s));
     d.b(u"Command1"_s)->click();
     QCOMPARE(d.focus(), d.f->answerBox()->objectName());
     d.slide();
