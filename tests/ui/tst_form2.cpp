@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 
@@ -176,6 +177,7 @@ private slots:
     void systemEndDuringADrillStoresTheOptions();
     void memoWindowAccompaniesTheDrill();
     void screenReaderHearsTheDrill();
+    void programTimersRunOnTheEventLoop();
 };
 
 void TestForm2::startRefusesTooSmallAGroup_data() {
@@ -1098,6 +1100,22 @@ void TestForm2::screenReaderHearsTheDrill() {
     d.judge(true);
     QCOMPARE(d.b(u"Command1"_s)->accessibleDescription(),
              u"正解を記録しました。問題No.2 /2　問題：ねこ"_s);
+}
+
+// Without hand-driven timers the drill runs on real ones: the clock is on once the first question
+// shows, and off with the drill's end.
+void TestForm2::programTimersRunOnTheEventLoop() {
+    test::MainWindowFixture m;
+    m.fill(numbered(2));
+    m.window.show();
+    m.window.startDrill();
+    QPointer<Form2> f = m.window.drillWindow();
+    QVERIFY(f);
+    QVERIFY(f->timer3Active());
+    QCOMPARE(f->findChildren<QTimer*>().size(), 3);
+    f->findChild<QPushButton*>(u"Command7"_s)->click();
+    QVERIFY(!f->timer3Active());
+    QVERIFY(m.window.isVisible());
 }
 
 QTEST_MAIN(TestForm2)
