@@ -1,12 +1,14 @@
 #include "ui/Form1.h"
 
+#include "model/Clock.h"
 #include "model/ColorScheme.h"
 #include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "model/ValueRules.h"
+#include "ui/AccessKeys.h"
+#include "ui/DrillHost.h"
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
-#include "ui/DrillHost.h"
 #include "ui/FileCommands.h"
 #include "ui/Form2.h"
 #include "ui/Form3.h"
@@ -18,6 +20,7 @@
 #include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
 #include "ui/Services.h"
+#include "ui/StatusPanel.h"
 #include "ui/TickTimer.h"
 #include "ui/WindowPlacement.h"
 #include "ui_Form1.h"
@@ -76,11 +79,9 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    statusPanel_ = new QLabel(ui_->StatusBar1);
-    statusPanel_->setObjectName(u"statusPanel"_s);
+    statusPanel_ = addStatusPanel(*ui_->StatusBar1, u"statusPanel"_s);
     // A long text must not widen the fixed window.
     statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    ui_->StatusBar1->addWidget(statusPanel_, 1);
 
     // The separators carry names too, so the menus can be checked item by item.
     int separator = 0;
@@ -117,6 +118,9 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
     // A focused button is pressed by Enter, as the importance field's rule expects.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(true);
+    // Previous and next leave the focus on their button, also when pressed by Alt+B or Alt+N.
+    focusOnAccessKey(*ui_->mae);
+    focusOnAccessKey(*ui_->tugi);
 
     layOut();
     clearItemView();
@@ -125,6 +129,7 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
     // Whoever changes the options (start-up, the settings window), this window follows.
     connect(&options_, &OptionsModel::changed, this, &Form1::followOptions);
     followOptions();
+    disableUnbuiltCommands();
     ui_->List1->setFocus();
 }
 
@@ -164,7 +169,7 @@ void Form1::layOut() {
     const int clientHeight = frame.bottom() + 1 + gapBelowFrame;
     ui_->centralwidget->setFixedSize(clientWidth, clientHeight);
     const int height =
-        menuBar()->sizeHint().height() + clientHeight + ui_->StatusBar1->sizeHint().height();
+        menuBar()->sizeHint().height() + clientHeight + ui_->StatusBar1->minimumHeight();
     setFixedSize(clientWidth, height);
     placeLabel1();
 }
@@ -212,6 +217,16 @@ void Form1::connectCommands() {
     connect(ui_->kuria, &QPushButton::clicked, this, run(clearSelectedRecord));
 }
 
+void Form1::disableUnbuiltCommands() {
+    const QList<QAction*> unbuilt{
+        ui_->kensaku,  // search
+        ui_->hsort,    // sort
+        ui_->listdata, // statistics
+    };
+    for (QAction* action : unbuilt)
+        action->setEnabled(false);
+}
+
 QListView* Form1::list() const {
     return ui_->List1;
 }
@@ -248,10 +263,10 @@ void Form1::refreshItemView() {
     if (r < 0)
         return;
     const Item& item = document_.items().at(r);
-    ui_->mondai->setText(trimSpaces(item.question));
-    ui_->kaitou->setText(trimSpaces(item.answer));
-    ui_->bikou->setText(trimSpaces(item.note));
-    ui_->jyuuyou->setText(trimSpaces(item.importance));
+    setTextFromStart(*ui_->mondai, trimSpaces(item.question));
+    setTextFromStart(*ui_->kaitou, trimSpaces(item.answer));
+    setTextFromStart(*ui_->bikou, trimSpaces(item.note));
+    setTextFromStart(*ui_->jyuuyou, trimSpaces(item.importance));
     showRecordTexts(item.timesAsked, item.timesCorrect, item.correctRate + u"%"_s,
                     item.averageTime + u"秒"_s);
     ui_->Label1->setText(u"No."_s + QString::number(r + 1));
@@ -305,7 +320,7 @@ QString Form1::fieldText(MainField field) const {
 }
 
 void Form1::setFieldText(MainField field, const QString& text) {
-    this->field(field)->setText(text);
+    setTextFromStart(*this->field(field), text);
 }
 
 void Form1::selectFieldText(MainField field) {

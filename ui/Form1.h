@@ -44,6 +44,9 @@ public:
     // The close went through (options stored or removed): the program is ending, even when
     // the close came while start-up still had a message open and the window was never shown.
     bool isClosed() const { return closed_; }
+    // Stores the window position and the options, or removes the whole settings entry when
+    // reji is set: what the close does before the program ends.
+    void storeOrRemoveOptions();
 
     // What the commands of this window, and the windows it opens, work on.
     MainContext context() { return {document_, options_, services_, *this}; }
@@ -88,6 +91,9 @@ private:
     // Layout and wiring.
     void layOut();
     void placeLabel1();
+    // The menu items whose windows are not there yet stand disabled, F1 and F2 with them, so
+    // that no command silently does nothing. Each window's work takes its item off the list.
+    void disableUnbuiltCommands();
     void connectCommands();
     // The list's colours and the drill menu item's caption, from the current options.
     void followOptions();
@@ -107,9 +113,9 @@ private:
     bool fieldKeyPress(QLineEdit* field, QKeyEvent& event);
 
     // Start-up and close (Form1Lifecycle.cpp).
-    QPoint centredPosition() const;
+    // The top-left that centres a window of outer size `outer` on the screen.
+    QPoint centredPosition(QSize outer) const;
     void restorePosition();
-    void storeOrRemoveOptions();
     double toTwips(int pixels, bool vertical) const;
 
     Services& services_;
