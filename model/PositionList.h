@@ -17,11 +17,13 @@ public:
 
     void assign(std::vector<T> values) {
         blocks_.clear();
+        sizes_.clear();
         size_ = values.size();
         for (std::size_t i = 0; i < values.size(); i += kBlock) {
             std::size_t end = i + kBlock < values.size() ? i + kBlock : values.size();
             blocks_.emplace_back(std::make_move_iterator(values.begin() + i),
                                  std::make_move_iterator(values.begin() + end));
+            sizes_.push_back(end - i);
         }
     }
 
@@ -38,6 +40,7 @@ public:
         if (blocks_.empty()) {
             blocks_.emplace_back();
             blocks_.back().push_back(std::move(value));
+            sizes_.push_back(1);
             ++size_;
             return;
         }
@@ -51,11 +54,14 @@ public:
         }
         auto& block = blocks_[b];
         block.insert(block.begin() + static_cast<std::ptrdiff_t>(off), std::move(value));
+        ++sizes_[b];
         ++size_;
         if (block.size() >= 2 * kBlock) {
             std::vector<T> tail(std::make_move_iterator(block.begin() + kBlock),
                                 std::make_move_iterator(block.end()));
             block.resize(kBlock);
+            sizes_[b] = kBlock;
+            sizes_.insert(sizes_.begin() + static_cast<std::ptrdiff_t>(b) + 1, tail.size());
             blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b) + 1, std::move(tail));
         }
     }
@@ -67,10 +73,12 @@ public:
         auto& block = blocks_[b];
         T value = std::move(block[off]);
         block.erase(block.begin() + static_cast<std::ptrdiff_t>(off));
+        --sizes_[b];
         --size_;
-        if (block.empty())
+        if (block.empty()) {
             blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b));
-        else if (block.size() < kBlock / 2)
+            sizes_.erase(sizes_.begin() + static_cast<std::ptrdiff_t>(b));
+        } else if (block.size() < kBlock / 2)
             mergeWithNeighbour(b);
         return value;
     }
@@ -103,7 +111,9 @@ private:
             return;
         keep.insert(keep.end(), std::make_move_iterator(gone.begin()),
                     std::make_move_iterator(gone.end()));
+        sizes_[first] = keep.size();
         blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(first) + 1);
+        sizes_.erase(sizes_.begin() + static_cast<std::ptrdiff_t>(first) + 1);
     }
 
     // pos must be below size().
@@ -111,22 +121,24 @@ private:
         // Walked from the nearer end: half the blocks at most.
         if (pos < size_ / 2) {
             std::size_t b = 0;
-            while (pos >= blocks_[b].size()) {
-                pos -= blocks_[b].size();
+            while (pos >= sizes_[b]) {
+                pos -= sizes_[b];
                 ++b;
             }
             return {b, pos};
         }
         std::size_t fromEnd = size_ - pos; // 1 for the last value
-        std::size_t b = blocks_.size() - 1;
-        while (fromEnd > blocks_[b].size()) {
-            fromEnd -= blocks_[b].size();
+        std::size_t b = sizes_.size() - 1;
+        while (fromEnd > sizes_[b]) {
+            fromEnd -= sizes_[b];
             --b;
         }
-        return {b, blocks_[b].size() - fromEnd};
+        return {b, sizes_[b] - fromEnd};
     }
 
     std::vector<std::vector<T>> blocks_;
+    // blocks_[b].size(), side by side, for a look-up that walks them in one run of memory.
+    std::vector<std::size_t> sizes_;
     std::size_t size_ = 0;
 };
 
