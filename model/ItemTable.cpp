@@ -177,21 +177,20 @@ bool ItemTable::reorder(const std::vector<int>& newOrder) {
         return true;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // In place, cycle by cycle: no second table of items to allocate and free.
-    std::vector<bool> placed(rows_.size(), false);
-    for (size_t start = 0; start < rows_.size(); ++start) {
-        if (placed[start])
-            continue;
-        Item first = std::move(rows_[start]);
-        size_t at = start;
-        while (size_t(newOrder[at]) != start) {
-            rows_[at] = std::move(rows_[size_t(newOrder[at])]);
-            placed[at] = true;
-            at = size_t(newOrder[at]);
+    // Gathered in the new order; the rows are read in a random order, so each is fetched a
+    // few rows ahead of its move.
+    constexpr size_t ahead = 8;
+    std::vector<Item> reordered;
+    reordered.reserve(rows_.size());
+    for (size_t i = 0; i < newOrder.size(); ++i) {
+        if (i + ahead < newOrder.size()) {
+            const char* next = reinterpret_cast<const char*>(&rows_[size_t(newOrder[i + ahead])]);
+            for (size_t line = 0; line < sizeof(Item); line += 64)
+                __builtin_prefetch(next + line);
         }
-        rows_[at] = std::move(first);
-        placed[at] = true;
+        reordered.push_back(std::move(rows_[size_t(newOrder[i])]));
     }
+    rows_ = std::move(reordered);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
