@@ -96,6 +96,9 @@ void Form10::runSort() {
     window.setEnabled(false);
     hide();
     main_.view.setStatusText(u"ソート中..."_s);
+    // No event is handled until the sort ends: draw the disabled window and its status now,
+    // or the user would never see them.
+    window.repaint();
     sortItems(main_.document.items(), method, direction, main_.services.random);
     window.setEnabled(true);
     main_.view.setStatusText(u"ソートが完了しました。"_s);

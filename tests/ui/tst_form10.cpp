@@ -242,26 +242,51 @@ void TestForm10::sorts() {
     QVERIFY(!e.window.findChild<Form10*>());
 }
 
-// While the rows move the main window takes no input and says so; the sort window is gone.
+// Records the texts a label was drawn with.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel& label) : label_(label) { label.installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &label_ && event->type() == QEvent::Paint)
+            texts << label_.text();
+        return false;
+    }
+
+private:
+    QLabel& label_;
+};
+
+// While the rows move the main window takes no input and says so, on the screen before the
+// first row moves, since no event is handled until the sort ends; the sort window is gone.
 void TestForm10::mainWindowWaitsDuringTheSort() {
     Editor e;
     e.setKndr(true);
     bool enabled = true;
     bool sortWindowShown = true;
     QString status;
+    QStringList paintedBefore;
     int layouts = 0;
+    PaintedTexts painted(*e.window.findChild<QLabel*>(u"statusPanel"_s));
     connect(&e.document.items(), &ItemTable::layoutAboutToBeChanged, this, [&] {
         ++layouts;
         enabled = e.window.isEnabled();
         status = e.window.statusText();
+        paintedBefore = painted.texts;
         const auto* f = e.window.findChild<Form10*>();
         sortWindowShown = f && f->isVisible();
     });
-    e.run([](Form10& f) { child<QPushButton>(f, u"Command1")->click(); });
+    e.run([&](Form10& f) {
+        painted.texts.clear();
+        child<QPushButton>(f, u"Command1")->click();
+    });
     QCOMPARE(layouts, 1);
     QVERIFY(!enabled);
     QVERIFY(!sortWindowShown);
     QCOMPARE(status, u"ソート中..."_s);
+    QVERIFY2(paintedBefore.contains(u"ソート中..."_s), qPrintable(paintedBefore.join(u'|')));
     QVERIFY(e.window.isEnabled());
 }
 
