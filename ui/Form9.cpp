@@ -123,7 +123,8 @@ void Form9::search() {
         continueBelow_ = true;
         main_.view.selectRow(outcome.row);
     }
-    text1_->setFocus(Qt::OtherFocusReason);
+    // The access key of 検索 leaves the focus in the text, so no focus-in would select it.
+    focusSearchText();
 }
 
 bool Form9::eventFilter(QObject* watched, QEvent* event) {

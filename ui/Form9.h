@@ -29,7 +29,8 @@ public:
 
     // Gives the search text the scheme colours.
     void applySchemeColors();
-    // The search text takes the focus, its whole text selected (at every opening).
+    // The search text takes the focus, its whole text selected (at every opening and after
+    // every search).
     void focusSearchText();
 
 protected:

@@ -69,6 +69,7 @@ private slots:
     void emptyTextAsksForOne();
     void enterMovesToTheButtonFirst();
     void focusSelectsTheWholeText();
+    void searchFromTheTextLeavesItSelected();
     void everyWayOfClosingOnlyHides_data();
     void everyWayOfClosingOnlyHides();
 };
@@ -265,6 +266,28 @@ void TestForm9::focusSelectsTheWholeText() {
         selected = text->selectedText();
     });
     QCOMPARE(selected, u"りんご"_s);
+}
+
+// The access key of 検索 runs the search while the text keeps the focus: it must still end
+// with the whole text selected, found or not, so that typing starts a new search text.
+void TestForm9::searchFromTheTextLeavesItSelected() {
+    Editor e;
+    QStringList selected;
+    e.run([&](Form9& f) {
+        f.activateWindow();
+        if (!QTest::qWaitForWindowActive(&f))
+            return;
+        auto* text = child<QLineEdit>(f, u"Text1");
+        text->setFocus(Qt::TabFocusReason);
+        for (const QString& typed : {u"apple"_s, u"りんご"_s}) {
+            text->setText(typed);
+            QVERIFY(text->hasFocus());
+            child<QPushButton>(f, u"Command1")->click();
+            selected << status(f) + u'|' + text->selectedText();
+        }
+    });
+    QCOMPARE(selected, (QStringList{u"問題No.3の問題の中に見つかりました。|apple"_s,
+                                    u"検索文字列は見つかりませんでした。|りんご"_s}));
 }
 
 void TestForm9::everyWayOfClosingOnlyHides_data() {
