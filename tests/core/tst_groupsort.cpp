@@ -176,8 +176,10 @@ void TestGroupSort::orders() {
 // Every method on many small groups with few distinct keys (so ties abound) and scripted
 // draws, some of which land exactly on a half.
 void TestGroupSort::matchesReferenceOnSmallGroups() {
-    const QStringList keyTexts{u"0"_s,    u"1"_s,   u"2"_s, u"-1"_s,  u"1.5"_s, u"66.6"_s,
-                               u"66.9"_s, u"abc"_s, u""_s,  u"1E2"_s, u"007"_s};
+    const QStringList keyTexts{u"0"_s, u"1"_s, u"2"_s, u"-1"_s, u"1.5"_s, u"66.6"_s, u"66.9"_s,
+                               u"abc"_s, u""_s, u"1E2"_s, u"007"_s,
+                               // Past any range, a negative zero and a word that is no number.
+                               u"1e999"_s, u"-1e999"_s, u"-0"_s, u"nan"_s};
     std::mt19937 gen(2024);
     const auto pick = [&](int n) { return int(gen() % unsigned(n)); };
     for (int n = 0; n <= 14; ++n) {

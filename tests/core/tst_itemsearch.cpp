@@ -48,6 +48,12 @@ void TestItemSearch::matches_data() {
     // Lowering, not folding: the long s lowers to itself and so is no "s".
     QTest::newRow("long s is not s") << u"ſun"_s << u"sun"_s << false << false;
     QTest::newRow("Kelvin sign lowers to k") << u"\u212Aey"_s << u"key"_s << false << true;
+    // Letters beyond the 16-bit range are lowered as whole characters, not as two halves.
+    QTest::newRow("capital beyond 16 bits lowered")
+        << u"\U00010400\U00010401"_s << u"\U00010429"_s << false << true;
+    QTest::newRow("kanji beyond 16 bits, exact") << u"𠮷野家"_s << u"𠮷野家"_s << true << true;
+    QTest::newRow("ideographic space is no ASCII space")
+        << u"りんご\u3000の木"_s << u" "_s << false << false;
 }
 
 void TestItemSearch::matches() {
