@@ -501,12 +501,16 @@ void Form2::showRecord() {
     }
 }
 
-bool Form2::stepDrill() {
+void Form2::commitRecord() {
     const int r = queue_.currentRow();
     Item item = host_.main.document.items().at(r);
     record_.writeTo(item);
     if (!(item == host_.main.document.items().at(r)))
         host_.main.document.items().setItem(r, std::move(item));
+}
+
+bool Form2::stepDrill() {
+    commitRecord();
 
     if (slideState_ == 0 || slideState_ == 2) {
         const StepDirection direction =
@@ -677,6 +681,8 @@ void Form2::judge(Judgement judgement) {
     command6_->setEnabled(false);
 
     if (options().anime) {
+        // The judgement is final now: ending the drill during the slide keeps it.
+        commitRecord();
         setMoveButtonsEnabled(false);
         timer2_->start();
         return;
@@ -714,6 +720,8 @@ void Form2::leave(StepDirection direction) {
         // The old question vanishes at once; only the new one slides in.
         questionLeft_ = forward ? -boxWidth_ : innerWidth_;
         placeQuestionBox();
+        // A penalty already taken stays, also when the drill ends before the next question.
+        commitRecord();
         setMoveButtonsEnabled(false);
         timer2_->start();
         return;

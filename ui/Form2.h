@@ -83,6 +83,8 @@ private:
     // Leaves the question: writes the record into its row and moves by slideState. False when
     // the drill ended.
     bool stepDrill();
+    // Writes the record labels into the current item's row.
+    void commitRecord();
     void endDrill();
 
     void toggleConfident();

@@ -174,6 +174,8 @@ private slots:
     void flaggedItemComingBackCannotBeFlaggedAgain();
     void endingWithARevealedAnswerKeepsTheRecord();
     void windowManagerCloseEndsTheDrill();
+    void endingDuringTheSlideKeepsWhatWasDecided_data();
+    void endingDuringTheSlideKeepsWhatWasDecided();
     void systemEndDuringADrillStoresTheOptions();
     void memoWindowAccompaniesTheDrill();
     void screenReaderHearsTheDrill();
@@ -1037,6 +1039,54 @@ void TestForm2::windowManagerCloseEndsTheDrill() {
     QVERIFY(d.window.isVisible());
     QCOMPARE(d.stored(0), u"1|1|100|1"_s);
     QCOMPARE(d.stored(1), u"0|0|0|0"_s);
+}
+
+void TestForm2::endingDuringTheSlideKeepsWhatWasDecided_data() {
+    QTest::addColumn<bool>("judged");
+    QTest::addColumn<bool>("byWindowManager");
+    QTest::addColumn<QString>("record");
+    QTest::newRow("正解, then 終了") << true << false << u"5|3|60|4.2"_s;
+    QTest::newRow("正解, then the window manager's close") << true << true << u"5|3|60|4.2"_s;
+    QTest::newRow("次へ past the limit, then 終了") << false << false << u"4|1|25|4"_s;
+}
+
+// A judgement (or a penalty carried out by 次へ) is decided once the old question starts to
+// slide away; ending the drill before the slide reaches the next question must not lose it.
+void TestForm2::endingDuringTheSlideKeepsWhatWasDecided() {
+    QFETCH(bool, judged);
+    QFETCH(bool, byWindowManager);
+    QFETCH(QString, record);
+    std::vector<Item> items = numbered(2);
+    items[0].timesAsked = u"4"_s;
+    items[0].timesCorrect = u"2"_s;
+    items[0].correctRate = u"50"_s;
+    items[0].averageTime = u"4"_s;
+    Drill d(std::move(items));
+    d.set([](Options& o) {
+        o.anime = true;
+        o.time1 = u"10"_s;
+        o.tover = true;
+    });
+    QVERIFY(d.start());
+    if (judged) {
+        d.tick3(50);
+        d.reveal();
+        d.b(u"Command4"_s)->click();
+    } else {
+        d.prompter.answer(PromptAnswer::Ok);
+        d.tick3(101);
+        d.b(u"Command3"_s)->click();
+    }
+    QVERIFY(d.f->timer2Active());
+    QCOMPARE(d.f->slideState(), 0);
+    if (byWindowManager)
+        d.f->close();
+    else
+        d.b(u"Command7"_s)->click();
+    QVERIFY(d.ended());
+    QCOMPARE(d.stored(0), record);
+    QCOMPARE(d.stored(1), u"0|0|0|0"_s);
+    QCOMPARE(d.text(u"syukaisu"_s), record.section(u'|', 0, 0));
 }
 
 void TestForm2::systemEndDuringADrillStoresTheOptions() {
