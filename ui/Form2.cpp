@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -852,6 +853,14 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
                 }
             }
             return true;
+        }
+        // The focus waits on 終了 while the questions change over; Enter or Space pressed on
+        // there to reach the next question must not end the drill.
+        if (button == command7_ && timer2_->isActive() &&
+            (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+                return true;
         }
         if (button == command1_) {
             if (event->type() == QEvent::MouseButtonPress &&

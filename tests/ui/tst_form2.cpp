@@ -161,6 +161,8 @@ private slots:
     void confidentModeByTheRightButton();
     void confidentModeEndsWithTheQuestion();
     void accessKeysActOnTheShownSet();
+    void keysMashedDuringTheSlidesDoNoHarm_data();
+    void keysMashedDuringTheSlidesDoNoHarm();
     void questionLimitMarksAndPenalises();
     void drillLimitMarksEveryLaterQuestion();
     void bothLimitsInOneTick();
@@ -729,6 +731,61 @@ void TestForm2::accessKeysActOnTheShownSet() {
     QTest::keyClick(d.f, Qt::Key_E, Qt::AltModifier); // 終了
     QVERIFY(d.ended());
     QCOMPARE(d.stored(2), u"0|0|0|0"_s);
+}
+
+void TestForm2::keysMashedDuringTheSlidesDoNoHarm_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("flagged");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringList();
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QStringList();
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << QStringList();
+    QTest::newRow("Alt+X") << int(Qt::Key_X) << int(Qt::AltModifier) << QStringList();
+    QTest::newRow("Alt+Z") << int(Qt::Key_Z) << int(Qt::AltModifier) << QStringList();
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier) << QStringList();
+    // 削除候補 flags what is on the screen: the revealed item, then the one sliding in, once each.
+    QTest::newRow("Alt+D") << int(Qt::Key_D) << int(Qt::AltModifier)
+                           << QStringList{u"1：q1"_s, u"2：q2"_s};
+}
+
+// Every tick of both slides gets the key; the drill must come out of them with one reveal, one
+// judgement written and the next question open.
+void TestForm2::keysMashedDuringTheSlidesDoNoHarm() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, flagged);
+    Drill d(3);
+    d.set([](Options& o) { o.anime = true; });
+    QVERIFY(d.start());
+    d.f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.f));
+    const auto mash = [&] {
+        QWidget* target = d.f->focusWidget() ? d.f->focusWidget() : d.f.data();
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    };
+    d.tick3(30);
+    d.b(u"Command1"_s)->click();
+    for (int i = 0; d.f->timer1Active() && i < 1000; ++i) {
+        mash();
+        d.f->timer1Tick();
+    }
+    QCOMPARE(d.buttons(), u"4+ 5+"_s);
+    d.b(u"Command4"_s)->click();
+    for (int i = 0; d.f->timer2Active() && i < 1000; ++i) {
+        mash();
+        QVERIFY(!d.ended());
+        d.f->timer2Tick();
+    }
+    QVERIFY(!d.ended());
+    QCOMPARE(d.number(), u"問題No.2 /3"_s);
+    QCOMPARE(d.stored(0), u"1|1|100|3"_s);
+    QCOMPARE(d.stored(1), u"0|0|0|0"_s);
+    QCOMPARE(d.buttons(), u"1+ 2+ 3+"_s);
+    QStringList entries;
+    for (int p = 0; p < d.f->candidates().count(); ++p)
+        entries << d.f->candidates().text(p);
+    QCOMPARE(entries, flagged);
+    QVERIFY(d.prompter.asked.empty());
 }
 
 void TestForm2::questionLimitMarksAndPenalises() {
