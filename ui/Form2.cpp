@@ -29,6 +29,8 @@
 #include <QShortcutEvent>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -87,6 +89,17 @@ int captionTwips(const QPushButton& button, const QString& caption) {
     text.remove(u'&');
     return twips(button.fontMetrics().horizontalAdvance(text) +
                  2 * button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) + 4);
+}
+
+// The height of one laid-out line of Japanese and Latin text: a CJK fallback font can make a
+// line taller than the font's own metrics say.
+int textLineHeight(const QFont& font) {
+    QTextLayout layout(u"漢字かなカナAg"_s, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10000);
+    layout.endLayout();
+    return std::max(QFontMetrics(font).lineSpacing(), int(std::ceil(line.height())));
 }
 
 void setGeometryTwips(QWidget* w, int left, int top, int width, int height) {
@@ -190,6 +203,9 @@ void Form2::createControls() {
         multi->setReadOnly(true);
         multi->setFont(small);
         multi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // Long texts wrap onto the next line, also within a word longer than the box.
+        multi->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         multi->setAccessibleName(accessibleNames[k]);
         multi->hide();
         longBoxes_[size_t(k)] = multi;
@@ -272,6 +288,15 @@ void Form2::layOut() {
     boxWidth_ = BoxWidth;
     boxHeight_ = std::max({BoxHeight, twips(lineBoxes_[0]->sizeHint().height()),
                            twips(text3_[0]->sizeHint().height())});
+    if (options().sorlm) {
+        // The long-text boxes are there to show a few lines at once: at least two full lines
+        // of their font, whatever its line height, with the rest of the window moved down.
+        const QPlainTextEdit* box = longBoxes_[0];
+        const int margins =
+            2 * box->frameWidth() + 2 * int(std::ceil(box->document()->documentMargin()));
+        boxHeight_ = std::max({boxHeight_, twips(2 * textLineHeight(box->font()) + margins),
+                               twips(text3_[1]->sizeHint().height())});
+    }
 
     label1_->setText(u"問題No.0 /0"_s);
     label1_->adjustSize();

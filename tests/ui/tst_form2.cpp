@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTextBlock>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -145,6 +146,7 @@ private slots:
     void modeThatSelectsNothingShowsTheBox();
     void boxSetsAndColours_data();
     void boxSetsAndColours();
+    void layoutFollowsTheRules_data();
     void layoutFollowsTheRules();
     void entryShowsNumberNoteAndSwap_data();
     void entryShowsNumberNoteAndSwap();
@@ -297,18 +299,36 @@ void TestForm2::boxSetsAndColours() {
         QVERIFY(box->document()->documentLayout()->documentSize().height() > 1);
         QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(box->font().pointSizeF() < 10);
+        // The box shows at least its first two lines in full, in whatever font the machine has.
+        QTextCursor second(box->document());
+        QVERIFY(second.movePosition(QTextCursor::Down));
+        QVERIFY(second.block() == box->document()->firstBlock()); // a wrapped line, not a block
+        QVERIFY2(box->cursorRect(second).bottom() < box->viewport()->height(),
+                 qPrintable(u"line bottom %1, view %2"_s.arg(box->cursorRect(second).bottom())
+                                .arg(box->viewport()->height())));
+        QVERIFY(box->viewport()->height() >= 2 * box->fontMetrics().lineSpacing());
     } else {
         QCOMPARE(d.c(u"Text1_0"_s)->font().pointSize(), 18);
         QVERIFY(d.c(u"Text1_0"_s)->font().bold());
     }
 }
 
+void TestForm2::layoutFollowsTheRules_data() {
+    QTest::addColumn<bool>("sorlm");
+    QTest::newRow("set 0") << false;
+    QTest::newRow("set 1: taller boxes, the rest moved down") << true;
+}
+
 void TestForm2::layoutFollowsTheRules() {
+    QFETCH(bool, sorlm);
     Drill d(2);
-    d.set([](Options& o) { o.jsaiten = true; });
+    d.set([&](Options& o) {
+        o.jsaiten = true;
+        o.sorlm = sorlm;
+    });
     QVERIFY(d.start());
     const QRect label = d.c(u"Label1"_s)->geometry();
-    const QRect q = d.c(u"Text1_0"_s)->geometry();
+    const QRect q = d.f->questionBox()->geometry();
     const int inner = d.f->width();
     QCOMPARE(inner, 412); // 6180 / 15
     QCOMPARE(label.topLeft(), QPoint(21, 21));
@@ -316,7 +336,7 @@ void TestForm2::layoutFollowsTheRules() {
     QVERIFY(q.height() >= 33);
     QVERIFY(std::abs(q.left() - (inner - q.width()) / 2) <= 1);
     QCOMPARE(q.top(), label.bottom() + 1 + 3);
-    for (const QString& name : {u"Text2_0"_s, u"Text1_1"_s, u"Text2_1"_s})
+    for (const QString& name : {u"Text1_0"_s, u"Text2_0"_s, u"Text1_1"_s, u"Text2_1"_s})
         QCOMPARE(d.c(name)->geometry(), q);
     for (const QString& name : {u"Text3_0"_s, u"Text3_1"_s}) {
         QCOMPARE(d.c(name)->size(), q.size());
