@@ -859,6 +859,10 @@ void Form2::timer3Tick() {
     if (!self)
         return;
     inClockTick_ = false;
+    // The box came by itself, not from a key: the window manager need not hand the keyboard
+    // back to the drill, whose main window is hidden.
+    if (isVisible())
+        activateWindow();
     record_ = timeOutPenalty(record_, options().tover);
     showRecord();
 }

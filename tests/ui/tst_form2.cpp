@@ -169,6 +169,7 @@ private slots:
     void drillLimitMarksEveryLaterQuestion();
     void bothLimitsInOneTick();
     void clockStandsStillWhileItsBoxIsOpen();
+    void limitBoxHandsTheKeyboardBack();
     void nextAndPreviousWithoutCounting_data();
     void nextAndPreviousWithoutCounting();
     void previousRuleAndLoopWraps();
@@ -907,6 +908,28 @@ void TestForm2::clockStandsStillWhileItsBoxIsOpen() {
     d.prompter.onAsk = nullptr;
     d.tick3(1);
     QCOMPARE(d.f->clock().drillTenths, 12);
+}
+
+// The limit's box opens by itself, from the clock; once it closes, the keys must reach the
+// drill again even when the window system put the focus elsewhere.
+void TestForm2::limitBoxHandsTheKeyboardBack() {
+    Drill d(2);
+    d.set([](Options& o) { o.time1 = u"1"_s; });
+    QVERIFY(d.start());
+    d.f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.f));
+    QWidget elsewhere;
+    elsewhere.show();
+    d.prompter.answer(PromptAnswer::Ok);
+    d.prompter.onAsk = [&](const Prompt&) {
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    };
+    d.tick3(11);
+    QCOMPARE(d.prompter.asked.size(), size_t(1));
+    QVERIFY(QTest::qWaitForWindowActive(d.f));
+    QTest::keyClick(d.f, Qt::Key_X, Qt::AltModifier);
+    QVERIFY(!d.f->answerBox()->isHidden());
 }
 
 void TestForm2::nextAndPreviousWithoutCounting_data() {
