@@ -475,9 +475,7 @@ void Form2::showEntry() {
     setBoxText(answerBox(), swapped ? item.question : item.answer);
 
     noteText_ = noteLineBeforeReveal(item.note, item.importance);
-    bikouh_->setText(
-        bikouh_->fontMetrics().elidedText(noteText_, Qt::ElideRight, bikouh_->width()));
-    bikouh_->setToolTip(noteText_);
+    showNoteLine();
 
     record_ = DrillRecord::of(item);
     showRecord();
@@ -485,6 +483,15 @@ void Form2::showEntry() {
 
     describeQuestion();
     lastJudgement_.clear();
+}
+
+void Form2::showNoteLine() {
+    // The line is one line high: a note of several lines (a hand-edited file) shows them side
+    // by side, cut short with "…" when it is too long; the tool tip holds all of it.
+    QString line = noteText_;
+    line.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
+    bikouh_->setText(bikouh_->fontMetrics().elidedText(line, Qt::ElideRight, bikouh_->width()));
+    bikouh_->setToolTip(noteText_);
 }
 
 void Form2::describeQuestion() {
@@ -647,9 +654,7 @@ void Form2::timer1Tick() {
 void Form2::completeReveal() {
     const Item& item = host_.main.document.items().at(queue_.currentRow());
     noteText_ = noteLineAfterReveal(item.note, item.importance);
-    bikouh_->setText(
-        bikouh_->fontMetrics().elidedText(noteText_, Qt::ElideRight, bikouh_->width()));
-    bikouh_->setToolTip(noteText_);
+    showNoteLine();
     command4_->setEnabled(true);
     command5_->setEnabled(true);
 

@@ -102,6 +102,7 @@ private:
     void focusForNewQuestion();
     void setNumberLabel(const QString& text);
     void showRecord();
+    void showNoteLine();
     void placeQuestionBox();
     void placeAnswerBox();
     void describe(QWidget* widget, const QString& description);

@@ -393,6 +393,9 @@ void TestForm2::entryShowsNumberNoteAndSwap_data() {
     QTest::newRow("rirekae, 0.3 swaps") << QString() << u"0"_s << true << 0.3f << QString() << true;
     QTest::newRow("rirekae, above 0.3")
         << QString() << u"0"_s << true << 0.31f << QString() << false;
+    // A hand-edited file can hold line feeds: the one-line label shows every line.
+    QTest::newRow("hint of two lines")
+        << u"+一行目\n二行目"_s << u"0"_s << false << 0.0f << u"一行目 二行目"_s << false;
 }
 
 void TestForm2::entryShowsNumberNoteAndSwap() {
@@ -478,6 +481,8 @@ void TestForm2::revealSlidesTheAnswerAndShowsTheNote_data() {
     QTest::newRow("anime, plain note") << true << u"plain"_s << u"plain(重要度：1)"_s;
     QTest::newRow("anime, hint") << true << u"+hint"_s << u"hint(重要度：1)"_s;
     QTest::newRow("no anime, hidden note") << false << u"-secret"_s << u"(重要度：1)"_s;
+    QTest::newRow("no anime, note of three lines")
+        << false << u"一\r\n二\n三"_s << u"一 二 三(重要度：1)"_s;
 }
 
 void TestForm2::revealSlidesTheAnswerAndShowsTheNote() {
