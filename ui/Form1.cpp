@@ -10,11 +10,14 @@
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
 #include "ui/FileCommands.h"
+#include "ui/Form10.h"
 #include "ui/Form2.h"
 #include "ui/Form3.h"
 #include "ui/Form5.h"
 #include "ui/Form6.h"
 #include "ui/Form7.h"
+#include "ui/Form8.h"
+#include "ui/Form9.h"
 #include "ui/HelpTexts.h"
 #include "ui/ListCommands.h"
 #include "ui/Prompter.h"
@@ -129,7 +132,6 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
     // Whoever changes the options (start-up, the settings window), this window follows.
     connect(&options_, &OptionsModel::changed, this, &Form1::followOptions);
     followOptions();
-    disableUnbuiltCommands();
     ui_->List1->setFocus();
 }
 
@@ -195,6 +197,9 @@ void Form1::connectCommands() {
     connect(ui_->mkirekae, &QAction::triggered, this, run(swapQuestionsAndAnswers));
     connect(ui_->allreset, &QAction::triggered, this, run(resetAllRecords));
     connect(ui_->alljzero, &QAction::triggered, this, run(setAllImportancesToZero));
+    connect(ui_->kensaku, &QAction::triggered, this, run(runSearchWindow));
+    connect(ui_->hsort, &QAction::triggered, this, run(runSortWindow));
+    connect(ui_->listdata, &QAction::triggered, this, run(runStatisticsWindow));
     connect(ui_->skaisi, &QAction::triggered, this, &Form1::startDrill);
     connect(ui_->settei, &QAction::triggered, this, &Form1::openSettingsWindow);
     connect(ui_->hensyutyuh, &QAction::triggered, this,
@@ -215,16 +220,6 @@ void Form1::connectCommands() {
             [this] { runAddInsertDialog(context(), AddInsertMode::Insert); });
     connect(ui_->sakujyo, &QPushButton::clicked, this, run(runDeletionWindow));
     connect(ui_->kuria, &QPushButton::clicked, this, run(clearSelectedRecord));
-}
-
-void Form1::disableUnbuiltCommands() {
-    const QList<QAction*> unbuilt{
-        ui_->kensaku,  // search
-        ui_->hsort,    // sort
-        ui_->listdata, // statistics
-    };
-    for (QAction* action : unbuilt)
-        action->setEnabled(false);
 }
 
 QListView* Form1::list() const {

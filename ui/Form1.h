@@ -91,9 +91,6 @@ private:
     // Layout and wiring.
     void layOut();
     void placeLabel1();
-    // The menu items whose windows are not there yet stand disabled, F1 and F2 with them, so
-    // that no command silently does nothing. Each window's work takes its item off the list.
-    void disableUnbuiltCommands();
     void connectCommands();
     // The list's colours and the drill menu item's caption, from the current options.
     void followOptions();
