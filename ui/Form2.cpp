@@ -839,6 +839,14 @@ void Form2::focusForNewQuestion() {
 }
 
 void Form2::flagCandidate() {
+    // The button turns itself off; the focus goes back to what the question waits for, not on
+    // along the chain to 終了.
+    if (isShownAndEnabled(command1_))
+        focusForNewQuestion();
+    else if (isShownAndEnabled(command4_) && options().jsaiten)
+        (typedMatched_ ? command4_ : command5_)->setFocus(Qt::OtherFocusReason);
+    else if (!command4_->isHidden())
+        answerBox()->setFocus(Qt::OtherFocusReason);
     command6_->setEnabled(false);
     const int r = queue_.currentRow();
     if (candidates_.containsNumber(r + 1)) {

@@ -177,6 +177,8 @@ private slots:
     void leavingAPenalisedQuestionKeepsThePenalty();
     void candidatesGoToTheDeletionWindow();
     void flaggedItemComingBackCannotBeFlaggedAgain();
+    void flaggingLeavesTheFocusWhereTheQuestionNeedsIt_data();
+    void flaggingLeavesTheFocusWhereTheQuestionNeedsIt();
     void endingWithARevealedAnswerKeepsTheRecord();
     void windowManagerCloseEndsTheDrill();
     void endingDuringTheSlideKeepsWhatWasDecided_data();
@@ -1114,6 +1116,45 @@ void TestForm2::flaggedItemComingBackCannotBeFlaggedAgain() {
     QCOMPARE(d.number(), u"問題No.1 /2"_s);
     QVERIFY(!d.b(u"Command6"_s)->isEnabled());
     QCOMPARE(d.f->candidates().count(), 1);
+}
+
+void TestForm2::flaggingLeavesTheFocusWhereTheQuestionNeedsIt_data() {
+    QTest::addColumn<bool>("jsaiten");
+    QTest::addColumn<bool>("revealed");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("open, clicked") << false << false << false << u"Command1"_s;
+    QTest::newRow("open, Alt+D") << false << false << true << u"Command1"_s;
+    QTest::newRow("open, typed answers") << true << false << true << u"Text3_0"_s;
+    QTest::newRow("revealed") << false << true << false << u"Text2_0"_s;
+    QTest::newRow("revealed, typed answer wrong") << true << true << true << u"Command5"_s;
+}
+
+// 削除候補 turns itself off, and the focus must not drop onto 終了, where the next Enter
+// would end the drill.
+void TestForm2::flaggingLeavesTheFocusWhereTheQuestionNeedsIt() {
+    QFETCH(bool, jsaiten);
+    QFETCH(bool, revealed);
+    QFETCH(bool, byKey);
+    QFETCH(QString, focus);
+    Drill d(3);
+    d.set([&](Options& o) {
+        o.anime = false;
+        o.jsaiten = jsaiten;
+    });
+    QVERIFY(d.start());
+    d.f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.f));
+    if (revealed)
+        d.reveal();
+    if (byKey)
+        QTest::keyClick(d.f, Qt::Key_D, Qt::AltModifier);
+    else
+        QTest::mouseClick(d.b(u"Command6"_s), Qt::LeftButton);
+    QCOMPARE(d.f->candidates().count(), 1);
+    QCOMPARE(d.focus(), focus);
+    QTest::keyClick(d.f->focusWidget(), Qt::Key_Return);
+    QVERIFY(!d.ended());
 }
 
 void TestForm2::endingWithARevealedAnswerKeepsTheRecord() {
