@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGroupBox>
@@ -867,14 +868,18 @@ void Form2::timer3Tick() {
     setNumberLabel(label1_->text() + limitMark(passed));
     describeQuestion();
     const QPointer<Form2> self(this);
+    // The box comes by itself, not from a key: the window manager need not hand the keyboard
+    // back afterwards, and the main window is hidden. It goes back to the drill, or to the
+    // memo when the user was writing there.
+    const QPointer<QWidget> hadKeyboard = QApplication::activeWindow();
     inClockTick_ = true;
     host_.main.services.prompter.inform(limitMessage(passed));
     if (!self)
         return;
     inClockTick_ = false;
-    // The box came by itself, not from a key: the window manager need not hand the keyboard
-    // back to the drill, whose main window is hidden.
-    if (isVisible())
+    if (hadKeyboard && hadKeyboard == memo_.data() && memo_->isVisible())
+        memo_->activateWindow();
+    else if (isVisible())
         activateWindow();
     record_ = timeOutPenalty(record_, options().tover);
     showRecord();

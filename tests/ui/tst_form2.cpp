@@ -169,6 +169,7 @@ private slots:
     void drillLimitMarksEveryLaterQuestion();
     void bothLimitsInOneTick();
     void clockStandsStillWhileItsBoxIsOpen();
+    void limitBoxHandsTheKeyboardBack_data();
     void limitBoxHandsTheKeyboardBack();
     void nextAndPreviousWithoutCounting_data();
     void nextAndPreviousWithoutCounting();
@@ -919,12 +920,23 @@ void TestForm2::clockStandsStillWhileItsBoxIsOpen() {
 
 // The limit's box opens by itself, from the clock; once it closes, the keys must reach the
 // drill again even when the window system put the focus elsewhere.
+void TestForm2::limitBoxHandsTheKeyboardBack_data() {
+    QTest::addColumn<bool>("inMemo");
+    QTest::newRow("to the drill") << false;
+    QTest::newRow("to the memo the user was writing in") << true;
+}
+
 void TestForm2::limitBoxHandsTheKeyboardBack() {
+    QFETCH(bool, inMemo);
     Drill d(2);
-    d.set([](Options& o) { o.time1 = u"1"_s; });
+    d.set([](Options& o) {
+        o.time1 = u"1"_s;
+        o.memo = true;
+    });
     QVERIFY(d.start());
-    d.f->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(d.f));
+    QWidget* had = inMemo ? static_cast<QWidget*>(d.f->memoWindow()) : d.f.data();
+    had->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(had));
     QWidget elsewhere;
     elsewhere.show();
     d.prompter.answer(PromptAnswer::Ok);
@@ -934,9 +946,11 @@ void TestForm2::limitBoxHandsTheKeyboardBack() {
     };
     d.tick3(11);
     QCOMPARE(d.prompter.asked.size(), size_t(1));
-    QVERIFY(QTest::qWaitForWindowActive(d.f));
-    QTest::keyClick(d.f, Qt::Key_X, Qt::AltModifier);
-    QVERIFY(!d.f->answerBox()->isHidden());
+    QVERIFY(QTest::qWaitForWindowActive(had));
+    if (!inMemo) {
+        QTest::keyClick(d.f, Qt::Key_X, Qt::AltModifier);
+        QVERIFY(!d.f->answerBox()->isHidden());
+    }
 }
 
 void TestForm2::nextAndPreviousWithoutCounting_data() {
