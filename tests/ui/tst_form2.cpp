@@ -936,7 +936,7 @@ void TestForm2::limitBoxHandsTheKeyboardBack() {
     QVERIFY(d.start());
     QWidget* had = inMemo ? static_cast<QWidget*>(d.f->memoWindow()) : d.f.data();
     had->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(had));
+    QTRY_COMPARE(QApplication::activeWindow(), had);
     QWidget elsewhere;
     elsewhere.show();
     d.prompter.answer(PromptAnswer::Ok);
@@ -946,7 +946,7 @@ void TestForm2::limitBoxHandsTheKeyboardBack() {
     };
     d.tick3(11);
     QCOMPARE(d.prompter.asked.size(), size_t(1));
-    QVERIFY(QTest::qWaitForWindowActive(had));
+    QTRY_COMPARE(QApplication::activeWindow(), had);
     if (!inMemo) {
         QTest::keyClick(d.f, Qt::Key_X, Qt::AltModifier);
         QVERIFY(!d.f->answerBox()->isHidden());
