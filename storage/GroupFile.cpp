@@ -57,31 +57,41 @@ bool taggedText(QStringView line, QStringView tag, QString& out) {
     return !out.isEmpty();
 }
 
-// Walks the decoded text line by line. A line ends at CR LF or at a lone CR; a lone LF is part
-// of the line. When the bytes were cut short by an invalid sequence, reaching the line that
-// holds it is a read error.
-ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
+// Walks the bytes line by line, decoding each line on its own: a line ends at CR LF or at a
+// lone CR (a lone LF is part of the line), and neither byte is ever part of a two-byte
+// character. A line holding bytes that are not CP932 is a read error once the reading gets
+// there. A record is counted against the room only when it is complete, so a file that ends
+// inside a record is read like any other.
+ParsedGroup parseGroup(const QByteArray& bytes, int room) {
     ParsedGroup p;
-    p.items.reserve(size_t(std::min<qsizetype>(room, text.size() / 16 + 1)));
-    const qsizetype n = text.size();
+    const char* const data = bytes.constData();
+    const qsizetype n = bytes.size();
+    // At least twenty bytes an item, so this seldom reserves much more than needed.
+    p.items.reserve(size_t(std::min<qsizetype>(room, n / 20 + 1)));
+    // One line at a time, in units; a line never has more units than bytes.
+    std::vector<char16_t> lineBuffer(256);
     qsizetype pos = 0;
     int lineNumber = 0;
     int counter = -2;
+    int recordLine = 0; // where the record being read began
     Item item;
 
-    for (;;) {
-        const qsizetype cr = findChar(text, u'\r', pos);
-        if (cr < 0 && endsInInvalidBytes) {
+    while (pos < n) {
+        const void* crAt = std::memchr(data + pos, '\r', size_t(n - pos));
+        const qsizetype end = crAt ? static_cast<const char*>(crAt) - data : n;
+        const qsizetype length = end - pos;
+        if (size_t(length) > lineBuffer.size())
+            lineBuffer.resize(size_t(length));
+        qsizetype badAt = -1;
+        const qsizetype units = Cp932::decodeInto(data + pos, length, lineBuffer.data(), badAt);
+        ++lineNumber;
+        if (badAt >= 0) {
             p.outcome =
-                failure(GroupReadStatus::ReadError, lineNumber + 1, GroupReadError::InvalidBytes);
+                failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::InvalidBytes);
             return p;
         }
-        if (pos >= n)
-            break; // the end of the file; a record cut short is dropped
-        const qsizetype end = cr < 0 ? n : cr;
-        const QStringView line = text.sliced(pos, end - pos);
-        pos = cr < 0 ? n : (cr + 1 < n && text[cr + 1] == u'\n' ? cr + 2 : cr + 1);
-        ++lineNumber;
+        const QStringView line(lineBuffer.data(), units);
+        pos = !crAt ? n : (end + 1 < n && data[end + 1] == '\n' ? end + 2 : end + 1);
 
         switch (counter) {
         case 1:
@@ -89,11 +99,7 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
                 p.outcome = failure(GroupReadStatus::FormatError, lineNumber);
                 return p;
             }
-            if (int(p.items.size()) >= room) {
-                p.outcome =
-                    failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::TableFull);
-                return p;
-            }
+            recordLine = lineNumber;
             break;
         case 2:
             if (!taggedText(line, u"A:", item.answer)) {
@@ -133,6 +139,12 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::CountOverflow);
                 return p;
             }
+            // The record is whole now; it is kept only if the table has room for it.
+            if (int(p.items.size()) >= room) {
+                p.outcome =
+                    failure(GroupReadStatus::ReadError, recordLine, GroupReadError::TableFull);
+                return p;
+            }
             item.timesAsked = numberText(*asked);
             item.timesCorrect = numberText(*correct);
             item.correctRate = derivedCorrectRate(*asked, *correct);
@@ -154,6 +166,7 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
         ++counter;
     }
 
+    // The end of the file; a record cut short is dropped.
     p.outcome.status = p.items.empty() ? GroupReadStatus::Empty : GroupReadStatus::Read;
     p.outcome.itemsRead = int(p.items.size());
     return p;
@@ -203,8 +216,7 @@ ParsedGroup readGroup(const QString& path, int room) {
         p.outcome = failure(GroupReadStatus::ReadError, 0, GroupReadError::TooLarge);
         return p;
     }
-    const DecodeResult decoded = Cp932::decode(bytes);
-    return parseGroup(decoded.text, !decoded.ok, room);
+    return parseGroup(bytes, room);
 }
 
 GroupReadOutcome checkPath(const QString& path) {

@@ -223,21 +223,24 @@ void TestGroupFile::reads_data() {
                                 << S::ReadError << 8 << E::CountOverflow << QStringList();
 
     QByteArray badNote = fileBytes(h + one);
-    badNote.replace(encoded(u"備考"_s), QByteArray("\x94\xF5\x80"));
+    badNote.replace(encoded(u"備考"_s), QByteArray("\x94\xF5\x85\x40"));
     QTest::newRow("invalid bytes in a note")
         << badNote << S::ReadError << 6 << E::InvalidBytes << QStringList();
     QTest::newRow("invalid byte opens a line")
-        << fileBytes(h + one) + QByteArray("\xFF") << S::ReadError << 10 << E::InvalidBytes
+        << fileBytes(h + one) + QByteArray("\x85\x40") << S::ReadError << 10 << E::InvalidBytes
         << QStringList();
     QTest::newRow("lead byte cut off by the end")
         << fileBytes(h + one) + QByteArray("Q:\x82") << S::ReadError << 10 << E::InvalidBytes
         << QStringList();
+    QTest::newRow("lead byte cut off by the line end")
+        << fileBytes(h) + QByteArray("Q:\x82\r\n") + fileBytes(one.mid(1)) << S::ReadError << 4
+        << E::InvalidBytes << QStringList();
     QTest::newRow("invalid bytes in a header line")
-        << QByteArray("\xA0\r\n") + fileBytes(h.mid(1) + one) << S::ReadError << 1
+        << QByteArray("\x81\x7F\r\n") + fileBytes(h.mid(1) + one) << S::ReadError << 1
         << E::InvalidBytes << QStringList();
     // The reading stops at whichever fault comes first.
     QTest::newRow("format error before invalid bytes")
-        << fileBytes(h + record(u""_s, u"a"_s)) + QByteArray("\x80") << S::FormatError << 4
+        << fileBytes(h + record(u""_s, u"a"_s)) + QByteArray("\x85\x40") << S::FormatError << 4
         << E::None << QStringList();
 }
 
@@ -346,7 +349,7 @@ void TestGroupFile::appendAddsOrKeepsTable_data() {
     QTest::newRow("read error") << fileBytes(h +
                                              record(u"q"_s, u"a"_s, u""_s, u"0"_s, u"99999,0,0"_s))
                                 << GroupReadStatus::ReadError << QStringList();
-    QTest::newRow("invalid bytes") << fileBytes(h + record(u"q"_s, u"a"_s)) + QByteArray("\x80")
+    QTest::newRow("invalid bytes") << fileBytes(h + record(u"q"_s, u"a"_s)) + QByteArray("\x85\x40")
                                    << GroupReadStatus::ReadError << QStringList();
 }
 
@@ -398,6 +401,18 @@ void TestGroupFile::fullTable() {
     QCOMPARE(o.readError, GroupReadError::TableFull);
     QCOMPARE(o.line, 3 + 6 * (max - 1) + 1);
     QCOMPARE(table.count(), 1);
+
+    // A record that the end of the file cuts short is dropped, so it needs no room.
+    const QString cut = u"Q:途中\r\nA:x\r\n\r\n0\r\n"_s;
+    const qsizetype lastItem = text.lastIndexOf(u"Q:"_s);
+    const QString almost = fixture(encoded(text.first(lastItem) + cut), u"almost.txt"_s);
+    o = appendGroupFile(table, almost);
+    QCOMPARE(o.status, GroupReadStatus::Read);
+    QCOMPARE(o.itemsRead, max - 1);
+    QCOMPARE(table.count(), max);
+    o = openGroupFile(table, fixture(encoded(text + cut), u"cut.txt"_s));
+    QCOMPARE(o.status, GroupReadStatus::Read);
+    QCOMPARE(table.count(), max);
 }
 
 // A file past the limit is refused before a byte is read (a sparse one: large, yet cheap).
