@@ -1,12 +1,23 @@
-// Reading and writing a full group, against the bare CP932 conversion of the same bytes.
+// Reading and writing a full group, side by side with bare iconv on the same bytes and with the
+// disk's own cost of a save. The reader and writer cases also report their time as a ratio to
+// those, measured in the same run: "per_iconv" for the reader (iconv's decode alone) and
+// "per_iconv_disk" for the writer (iconv's encode alone plus the disk).
 
 #include "model/ItemTable.h"
 #include "storage/Cp932.h"
 #include "storage/GroupFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <iconv.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace tavrik;
@@ -60,41 +71,149 @@ FullGroup& group() {
     return g;
 }
 
+// iconv on its own, into a buffer made once: the least any conversion of these bytes costs.
+class BareIconv {
+public:
+    BareIconv()
+        : toText_(iconv_open("UTF-16LE", "CP932")), toBytes_(iconv_open("CP932", "UTF-16LE")) {
+        if (toText_ == iconv_t(-1) || toBytes_ == iconv_t(-1))
+            qFatal("no CP932 in iconv");
+    }
+    ~BareIconv() {
+        iconv_close(toText_);
+        iconv_close(toBytes_);
+    }
+    void decode(const QByteArray& in, std::vector<char>& out) {
+        out.resize(size_t(in.size()) * 2);
+        convert(toText_, in.constData(), size_t(in.size()), out);
+    }
+    void encode(const QString& in, std::vector<char>& out) {
+        out.resize(size_t(in.size()) * 2);
+        convert(toBytes_, reinterpret_cast<const char*>(in.utf16()), size_t(in.size()) * 2, out);
+    }
+
+private:
+    static void convert(iconv_t cd, const char* data, size_t size, std::vector<char>& out) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(data);
+        char* o = out.data();
+        size_t outLeft = out.size();
+        if (iconv(cd, &in, &size, &o, &outLeft) == size_t(-1))
+            qFatal("iconv refused the benchmark group");
+    }
+    iconv_t toText_;
+    iconv_t toBytes_;
+};
+
+// What a save costs the disk alone: the bytes into a new file beside the old, synced, renamed
+// over it, the folder synced.
+void writeToDisk(const QString& folder, const QByteArray& bytes) {
+    const QByteArray dir = QFile::encodeName(folder);
+    const QByteArray temp = dir + "/disk.tmp";
+    const QByteArray target = dir + "/disk.txt";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() ||
+        ::fdatasync(fd) != 0 || ::close(fd) != 0 ||
+        ::rename(temp.constData(), target.constData()) != 0)
+        qFatal("cannot write the disk case");
+    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0 || ::fsync(dfd) != 0 || ::close(dfd) != 0)
+        qFatal("cannot sync the folder");
+}
+
+// The median of a few runs, in milliseconds: the baselines the ratios are taken against.
+template <class F> double medianMs(F&& run, int runs = 15) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::nth_element(ms.begin(), ms.begin() + runs / 2, ms.end());
+    return ms[size_t(runs / 2)];
+}
+
+struct Baselines {
+    Baselines() {
+        FullGroup& g = group();
+        BareIconv iconv;
+        std::vector<char> out;
+        decodeMs = medianMs([&] { iconv.decode(g.bytes, out); });
+        encodeMs = medianMs([&] { iconv.encode(g.text, out); });
+        diskMs = medianMs([&] { writeToDisk(g.dir.path(), g.bytes); });
+    }
+    double decodeMs = 0;
+    double encodeMs = 0;
+    double diskMs = 0;
+};
+
+const Baselines& baselines() {
+    static const Baselines b;
+    return b;
+}
+
+// The mean time per iteration so far, in milliseconds.
+double elapsedMs(const benchmark::State& state, std::chrono::steady_clock::duration total) {
+    return std::chrono::duration<double, std::milli>(total).count() /
+           double(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+void BM_IconvDecode(benchmark::State& state) {
+    FullGroup& g = group();
+    BareIconv iconv;
+    std::vector<char> out;
+    for (auto _ : state) {
+        iconv.decode(g.bytes, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
+}
+BENCHMARK(BM_IconvDecode)->Unit(benchmark::kMillisecond);
+
+void BM_Cp932Decode(benchmark::State& state) {
+    FullGroup& g = group();
+    std::vector<char16_t> out(size_t(g.bytes.size()));
+    for (auto _ : state) {
+        qsizetype bad = -1;
+        benchmark::DoNotOptimize(
+            Cp932::decodeInto(g.bytes.constData(), g.bytes.size(), out.data(), bad));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
+}
+BENCHMARK(BM_Cp932Decode)->Unit(benchmark::kMillisecond);
+
 void BM_OpenGroupFile(benchmark::State& state) {
     FullGroup& g = group();
+    const double iconvMs = baselines().decodeMs;
     ItemTable table;
+    std::chrono::steady_clock::duration total{};
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const GroupReadOutcome o = openGroupFile(table, g.path);
+        total += std::chrono::steady_clock::now() - start;
         if (o.itemsRead != ItemTable::MaxItems)
             state.SkipWithError("group not read");
         benchmark::DoNotOptimize(table.count());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
+    state.counters["iconv_ms"] = iconvMs;
+    state.counters["per_iconv"] = elapsedMs(state, total) / iconvMs;
 }
 BENCHMARK(BM_OpenGroupFile)->Unit(benchmark::kMillisecond);
 
-void BM_WriteGroupFile(benchmark::State& state) {
+void BM_IconvEncode(benchmark::State& state) {
     FullGroup& g = group();
-    ItemTable table;
-    table.replaceAll(g.items);
-    const QString out = g.dir.filePath(u"written.txt"_s);
+    BareIconv iconv;
+    std::vector<char> out;
     for (auto _ : state) {
-        if (writeGroupFile(table, out).status != GroupWriteStatus::Written)
-            state.SkipWithError("group not written");
+        iconv.encode(g.text, out);
+        benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
 }
-BENCHMARK(BM_WriteGroupFile)->Unit(benchmark::kMillisecond);
-
-void BM_Cp932Decode(benchmark::State& state) {
-    FullGroup& g = group();
-    for (auto _ : state) {
-        DecodeResult d = Cp932::decode(g.bytes);
-        benchmark::DoNotOptimize(d.text.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
-}
-BENCHMARK(BM_Cp932Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IconvEncode)->Unit(benchmark::kMillisecond);
 
 void BM_Cp932Encode(benchmark::State& state) {
     FullGroup& g = group();
@@ -105,5 +224,34 @@ void BM_Cp932Encode(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
 }
 BENCHMARK(BM_Cp932Encode)->Unit(benchmark::kMillisecond);
+
+void BM_DiskWrite(benchmark::State& state) {
+    FullGroup& g = group();
+    for (auto _ : state)
+        writeToDisk(g.dir.path(), g.bytes);
+    state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
+}
+BENCHMARK(BM_DiskWrite)->Unit(benchmark::kMillisecond);
+
+void BM_WriteGroupFile(benchmark::State& state) {
+    FullGroup& g = group();
+    const Baselines& b = baselines();
+    ItemTable table;
+    table.replaceAll(g.items);
+    const QString out = g.dir.filePath(u"written.txt"_s);
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const GroupWriteStatus status = writeGroupFile(table, out).status;
+        total += std::chrono::steady_clock::now() - start;
+        if (status != GroupWriteStatus::Written)
+            state.SkipWithError("group not written");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
+    state.counters["iconv_ms"] = b.encodeMs;
+    state.counters["disk_ms"] = b.diskMs;
+    state.counters["per_iconv_disk"] = elapsedMs(state, total) / (b.encodeMs + b.diskMs);
+}
+BENCHMARK(BM_WriteGroupFile)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -145,6 +145,10 @@ QString numberText(double x) {
     return plainDecimal(x, 15);
 }
 
+QString wholeNumberText(qint64 x) {
+    return wholeText(x);
+}
+
 QString numberTextSingle(float x) {
     return plainDecimal(double(x), 7);
 }

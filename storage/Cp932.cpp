@@ -10,9 +10,8 @@ namespace tavrik {
 
 namespace {
 
-// What each first byte is: a character (below 0x10000), a lead byte with its row, or nothing.
-constexpr std::uint32_t LeadFlag = 0x10000;
-constexpr std::uint32_t NoCharacter = 0x20000;
+constexpr std::uint32_t LeadFlag = Cp932::Decoder::LeadFlag;
+constexpr std::uint32_t NoCharacter = Cp932::Decoder::NoCharacter;
 
 // The decoding tables, asked of iconv once: every single byte, and every pair after the bytes
 // that iconv reports as the start of a longer sequence.
@@ -26,7 +25,7 @@ struct DecodeTables {
                 first[size_t(b)] = c;
                 break;
             case IconvCp932::Sequence::Incomplete:
-                first[size_t(b)] = LeadFlag | std::uint32_t(rows.size() / 256);
+                first[size_t(b)] = LeadFlag | std::uint32_t(rows.size());
                 rows.resize(rows.size() + 256, 0);
                 for (int t = 0; t < 256; ++t) {
                     const char two[2] = {char(b), char(t)};
@@ -71,7 +70,7 @@ struct EncodeTables {
                 candidate[e] = true;
             else if (e & LeadFlag)
                 for (int t = 0; t < 256; ++t)
-                    if (const char16_t c = d.rows[(e & 0xFFFF) * 256 + size_t(t)])
+                    if (const char16_t c = d.rows[(e & 0xFFFF) + size_t(t)])
                         candidate[c] = true;
         }
         for (char16_t c = 0; c < 0x80; ++c)
@@ -86,7 +85,7 @@ struct EncodeTables {
                     bytes[c] = uchar(out[0]);
             } else if (out.size() == 2) {
                 const std::uint32_t e = d.first[uchar(out[0])];
-                if ((e & LeadFlag) && d.rows[(e & 0xFFFF) * 256 + uchar(out[1])] == c)
+                if ((e & LeadFlag) && d.rows[(e & 0xFFFF) + uchar(out[1])] == c)
                     bytes[c] = std::uint16_t(uchar(out[0]) << 8 | uchar(out[1]));
             }
         }
@@ -107,31 +106,14 @@ const EncodeTables& encodeTables() {
 
 } // namespace
 
+Cp932::Decoder::Decoder()
+    : first_(decodeTables().first.data()), rows_(decodeTables().rows.data()) {}
+
 qsizetype Cp932::decodeInto(const char* bytes, qsizetype size, char16_t* out,
                             qsizetype& errorOffset) {
-    const DecodeTables& t = decodeTables();
-    const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-    char16_t* o = out;
-    qsizetype i = 0;
-    while (i < size) {
-        const std::uint32_t e = t.first[in[i]];
-        if (e < LeadFlag) {
-            *o++ = char16_t(e);
-            ++i;
-            continue;
-        }
-        if ((e & LeadFlag) && i + 1 < size) {
-            if (const char16_t c = t.rows[(e & 0xFFFF) * 256 + in[i + 1]]) {
-                *o++ = c;
-                i += 2;
-                continue;
-            }
-        }
-        errorOffset = i;
-        return o - out;
-    }
-    errorOffset = -1;
-    return o - out;
+    const Run run = Decoder().decodeAll(bytes, size, out);
+    errorOffset = run.ok ? -1 : run.consumed;
+    return run.units;
 }
 
 DecodeResult Cp932::decode(const QByteArray& bytes) {

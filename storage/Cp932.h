@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <utility>
 
 namespace tavrik {
@@ -36,6 +37,67 @@ public:
     // are written), or -1.
     static qsizetype decodeInto(const char* bytes, qsizetype size, char16_t* out,
                                 qsizetype& errorOffset);
+
+    struct Run {
+        qsizetype units = 0;    // units written to out
+        qsizetype consumed = 0; // bytes read: up to the stop, the end or the invalid sequence
+        bool ok = true;         // false when an invalid sequence stopped it
+    };
+
+    // The decoding tables, fetched once for many short runs (the lines of a file).
+    class Decoder {
+    public:
+        Decoder();
+        // Decodes like decodeInto, but stops before the first byte that reads as the ASCII
+        // character stop (such a byte is never part of a two-byte sequence).
+        Run decodeUntil(const char* bytes, qsizetype size, char stop, char16_t* out) const {
+            return decode(bytes, size, static_cast<unsigned char>(stop), out);
+        }
+        // Stops only at the end or at an invalid sequence.
+        Run decodeAll(const char* bytes, qsizetype size, char16_t* out) const {
+            return decode(bytes, size, NoStop, out);
+        }
+
+        // A first byte's entry: a character (below LeadFlag); LeadFlag with the offset of the
+        // byte's row of 256 second bytes (0 in a row: no character); or NoCharacter.
+        static constexpr std::uint32_t LeadFlag = 0x10000;
+        static constexpr std::uint32_t NoCharacter = 0x20000;
+
+    private:
+        static constexpr std::uint32_t NoStop = 0xFFFFFFFF;
+
+        Run decode(const char* bytes, qsizetype size, std::uint32_t stopUnit, char16_t* out) const {
+            const auto* const in = reinterpret_cast<const unsigned char*>(bytes);
+            char16_t* o = out;
+            qsizetype i = 0;
+            Run run;
+            while (i < size) {
+                const std::uint32_t e = first_[in[i]];
+                if (e < LeadFlag) {
+                    if (e == stopUnit)
+                        break;
+                    *o++ = char16_t(e);
+                    ++i;
+                    continue;
+                }
+                if ((e & LeadFlag) && i + 1 < size) {
+                    if (const char16_t c = rows_[(e & 0xFFFF) + in[i + 1]]) {
+                        *o++ = c;
+                        i += 2;
+                        continue;
+                    }
+                }
+                run.ok = false;
+                break;
+            }
+            run.units = o - out;
+            run.consumed = i;
+            return run;
+        }
+
+        const std::uint32_t* first_;
+        const char16_t* rows_;
+    };
 
     // Windows maps five single bytes that glibc does not; a group made there may hold them.
     // They are read as these characters and written back as the same bytes.

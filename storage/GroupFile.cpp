@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -48,13 +49,86 @@ qsizetype findChar(QStringView v, char16_t c, qsizetype from = 0) {
     return -1;
 }
 
+// sanitizeField in place: drops the tabs, then trims the spaces; returns what is kept.
+QStringView sanitizeInPlace(char16_t* text, qsizetype size) {
+    qsizetype kept = QStringView(text, size).indexOf(u'\t');
+    if (kept < 0) {
+        kept = size;
+    } else {
+        for (qsizetype i = kept + 1; i < size; ++i)
+            if (text[i] != u'\t')
+                text[kept++] = text[i];
+    }
+    qsizetype begin = 0;
+    while (begin < kept && text[begin] == u' ')
+        ++begin;
+    while (kept > begin && text[kept - 1] == u' ')
+        --kept;
+    return QStringView(text + begin, kept - begin);
+}
+
+// A count as plain digits, perhaps after a minus, as nearly every numbers line holds it; empty
+// for anything else (a space, a point, an exponent, too many digits), which the general rules
+// then read.
+std::optional<qint16> plainCount(QStringView text) {
+    const qsizetype digitsFrom = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
+    if (text.size() == digitsFrom || text.size() - digitsFrom > 5)
+        return std::nullopt;
+    int value = 0;
+    for (qsizetype i = digitsFrom; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    if (digitsFrom == 1)
+        value = -value;
+    if (value < -32768 || value > 32767)
+        return std::nullopt;
+    return qint16(value);
+}
+
+std::optional<qint16> readCount(QStringView text) {
+    if (const std::optional<qint16> plain = plainCount(text))
+        return plain;
+    return wholeNumber16(text);
+}
+
 // The "Q:" / "A:" line: longer than the tag, starting with it, and not blank after sanitizing
 // (a blank question could never be saved again).
-bool taggedText(QStringView line, QStringView tag, QString& out) {
-    if (line.size() <= tag.size() || !line.startsWith(tag))
+bool taggedText(char16_t* line, qsizetype size, QStringView tag, QStringView& out) {
+    if (size <= tag.size() || !QStringView(line, size).startsWith(tag))
         return false;
-    out = sanitizeField(line.mid(tag.size()));
+    out = sanitizeInPlace(line + tag.size(), size - tag.size());
     return !out.isEmpty();
+}
+
+// The question, answer and note of an item in one allocation that the three strings share,
+// one reference each: a group of 32,767 items is read with a third of the allocations, and
+// freed with a third of the frees. Changing one of them copies it first, as for any shared
+// string, and the block goes when the last of them lets it go.
+void setTextFields(Item& item, QStringView question, QStringView answer, QStringView note) {
+    const qsizetype units = question.size() + answer.size() + note.size() + 3; // three NULs
+    auto [header, data] = QTypedArrayData<char16_t>::allocate(units);
+    if (!header)
+        qBadAlloc();
+    char16_t* at = data;
+    int users = 0;
+    auto place = [&](QStringView text, QString& field) {
+        if (text.isEmpty())
+            return;
+        std::memcpy(static_cast<void*>(at), text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        at[text.size()] = u'\0';
+        if (users++ > 0)
+            header->ref();
+        field = QString(QString::DataPointer(header, at, text.size()));
+        at += text.size() + 1;
+    };
+    place(question, item.question);
+    place(answer, item.answer);
+    place(note, item.note);
+    if (users == 0)
+        QTypedArrayData<char16_t>::deallocate(header);
 }
 
 // Walks the bytes line by line, decoding each line on its own: a line ends at CR LF or at a
@@ -68,50 +142,55 @@ ParsedGroup parseGroup(const QByteArray& bytes, int room) {
     const qsizetype n = bytes.size();
     // At least twenty bytes an item, so this seldom reserves much more than needed.
     p.items.reserve(size_t(std::min<qsizetype>(room, n / 20 + 1)));
-    // One line at a time, in units; a line never has more units than bytes.
-    std::vector<char16_t> lineBuffer(256);
+    // The lines of one record, one after the other: a record never has more units than the
+    // file has bytes, and only the longest record's part of this is ever touched.
+    const auto recordBuffer = std::make_unique_for_overwrite<char16_t[]>(size_t(n));
+    char16_t* lineStart = recordBuffer.get();
     qsizetype pos = 0;
     int lineNumber = 0;
     int counter = -2;
     int recordLine = 0; // where the record being read began
-    Item item;
+    QStringView question;
+    QStringView answer;
+    const Cp932::Decoder decoder;
+    Item* item = nullptr; // the record being read, at the end of the items
 
     while (pos < n) {
-        const void* crAt = std::memchr(data + pos, '\r', size_t(n - pos));
-        const qsizetype end = crAt ? static_cast<const char*>(crAt) - data : n;
-        const qsizetype length = end - pos;
-        if (size_t(length) > lineBuffer.size())
-            lineBuffer.resize(size_t(length));
-        qsizetype badAt = -1;
-        const qsizetype units = Cp932::decodeInto(data + pos, length, lineBuffer.data(), badAt);
+        if (counter == 1)
+            lineStart = recordBuffer.get();
+        const Cp932::Run run = decoder.decodeUntil(data + pos, n - pos, '\r', lineStart);
         ++lineNumber;
-        if (badAt >= 0) {
+        if (!run.ok) {
             p.outcome =
                 failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::InvalidBytes);
             return p;
         }
-        const QStringView line(lineBuffer.data(), units);
-        pos = !crAt ? n : (end + 1 < n && data[end + 1] == '\n' ? end + 2 : end + 1);
+        char16_t* const lineUnits = lineStart;
+        const QStringView line(lineUnits, run.units);
+        lineStart += run.units;
+        const qsizetype end = pos + run.consumed;
+        pos = end == n ? n : (end + 1 < n && data[end + 1] == '\n' ? end + 2 : end + 1);
 
         switch (counter) {
         case 1:
-            if (!taggedText(line, u"Q:", item.question)) {
+            item = &p.items.emplace_back();
+            if (!taggedText(lineUnits, run.units, u"Q:", question)) {
                 p.outcome = failure(GroupReadStatus::FormatError, lineNumber);
                 return p;
             }
             recordLine = lineNumber;
             break;
         case 2:
-            if (!taggedText(line, u"A:", item.answer)) {
+            if (!taggedText(lineUnits, run.units, u"A:", answer)) {
                 p.outcome = failure(GroupReadStatus::FormatError, lineNumber);
                 return p;
             }
             break;
         case 3:
-            item.note = sanitizeField(line);
+            setTextFields(*item, question, answer, sanitizeInPlace(lineUnits, run.units));
             break;
         case 4:
-            item.importance = numberTextOf(line);
+            item->importance = numberTextOf(line);
             break;
         case 5: {
             const qsizetype p1 = findChar(line, u',');
@@ -120,7 +199,7 @@ ParsedGroup parseGroup(const QByteArray& bytes, int room) {
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::NumbersLine);
                 return p;
             }
-            const std::optional<qint16> asked = wholeNumber16(line.first(p1));
+            const std::optional<qint16> asked = readCount(line.first(p1));
             if (!asked) {
                 p.outcome =
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::CountOverflow);
@@ -133,24 +212,23 @@ ParsedGroup parseGroup(const QByteArray& bytes, int room) {
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::NumbersLine);
                 return p;
             }
-            const std::optional<qint16> correct = wholeNumber16(rest.first(p2));
+            const std::optional<qint16> correct = readCount(rest.first(p2));
             if (!correct) {
                 p.outcome =
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::CountOverflow);
                 return p;
             }
             // The record is whole now; it is kept only if the table has room for it.
-            if (int(p.items.size()) >= room) {
+            if (int(p.items.size()) > room) {
                 p.outcome =
                     failure(GroupReadStatus::ReadError, recordLine, GroupReadError::TableFull);
                 return p;
             }
-            item.timesAsked = numberText(*asked);
-            item.timesCorrect = numberText(*correct);
-            item.correctRate = derivedCorrectRate(*asked, *correct);
-            item.averageTime = numberTextOf(rest.sliced(p2 + 1));
-            p.items.push_back(std::move(item));
-            item = Item{};
+            item->timesAsked = wholeNumberText(*asked);
+            item->timesCorrect = wholeNumberText(*correct);
+            item->correctRate = derivedCorrectRate(*asked, *correct);
+            item->averageTime = numberTextOf(rest.sliced(p2 + 1));
+            item = nullptr;
             break;
         }
         case 6:
@@ -167,6 +245,8 @@ ParsedGroup parseGroup(const QByteArray& bytes, int room) {
     }
 
     // The end of the file; a record cut short is dropped.
+    if (item)
+        p.items.pop_back();
     p.outcome.status = p.items.empty() ? GroupReadStatus::Empty : GroupReadStatus::Read;
     p.outcome.itemsRead = int(p.items.size());
     return p;
