@@ -98,6 +98,7 @@ private slots:
     void appendAddsOrKeepsTable();
     void fullTable();
     void refusesAHugeFile();
+    void readTextsBehaveAsTheirOwn();
 
     void writesExactBytes();
     void roundTrip();
@@ -413,6 +414,33 @@ void TestGroupFile::fullTable() {
     o = openGroupFile(table, fixture(encoded(text + cut), u"cut.txt"_s));
     QCOMPARE(o.status, GroupReadStatus::Read);
     QCOMPARE(table.count(), max);
+}
+
+// The question, answer and note of an item read from a file share one allocation; each must
+// still change, grow and outlive the others as a string of its own.
+void TestGroupFile::readTextsBehaveAsTheirOwn() {
+    ItemTable table;
+    QCOMPARE(openGroupFile(table, fixture(fileBytes(header() + record(u"問題"_s, u"解答"_s) +
+                                                    record(u"q"_s, u"a"_s, u""_s))))
+                 .status,
+             GroupReadStatus::Read);
+    QString answer = table.at(0).answer;
+    answer.append(u"と長い追記"_s);
+    answer[0] = u'回';
+    table.setText(0, Column::Question, table.at(0).question + u"！"_s);
+    QCOMPARE(describe(table.at(0)), u"問題！|解答|備考|1|3|2|66.7|4.5"_s);
+    QCOMPARE(answer, u"回答と長い追記"_s);
+    QCOMPARE(describe(table.at(1)), u"q|a||1|3|2|66.7|4.5"_s);
+
+    // The last holder of the block may grow into it, whoever let go first.
+    QString note = table.at(0).note;
+    QString question = table.at(1).question;
+    table.clear();
+    answer.clear();
+    note.append(QString(100, u'長'));
+    question.prepend(u"前"_s);
+    QCOMPARE(note, u"備考"_s + QString(100, u'長'));
+    QCOMPARE(question, u"前q"_s);
 }
 
 // A file past the limit is refused before a byte is read (a sparse one: large, yet cheap).
