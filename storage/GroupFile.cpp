@@ -2,6 +2,7 @@
 
 #include "model/ValueRules.h"
 #include "storage/Cp932.h"
+#include "storage/FileName.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -256,7 +257,7 @@ ParsedGroup readGroup(const QString& path, int room) {
     ParsedGroup p;
     // Opened without waiting, so a pipe put in the file's place since the check cannot hang
     // the open; what was opened is then checked once more.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         p.outcome = error == ENOENT || error == ENOTDIR
@@ -369,8 +370,8 @@ bool hasGroupFileName(const QString& path) {
 
 bool groupFileExists(const QString& path) {
     // Only a regular file (or a link to one): a directory, a pipe or a device never is a group.
-    const QFileInfo info(path);
-    return info.exists() && info.isFile();
+    struct stat st {};
+    return ::stat(fileNameBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 GroupReadOutcome openGroupFile(ItemTable& table, const QString& path) {

@@ -1,4 +1,5 @@
 #include "storage/Cp932.h"
+#include "storage/FileName.h"
 #include "storage/GroupFile.h"
 
 #include <QSignalSpy>
@@ -6,8 +7,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tavrik;
@@ -99,6 +102,7 @@ private slots:
     void fullTable();
     void refusesAHugeFile();
     void readTextsBehaveAsTheirOwn();
+    void opensANameThatIsNotUtf8();
 
     void writesExactBytes();
     void roundTrip();
@@ -441,6 +445,23 @@ void TestGroupFile::readTextsBehaveAsTheirOwn() {
     question.prepend(u"前"_s);
     QCOMPARE(note, u"備考"_s + QString(100, u'長'));
     QCOMPARE(question, u"前q"_s);
+}
+
+// A name made on another system (here 単語.txt in Shift_JIS) is found by its bytes.
+void TestGroupFile::opensANameThatIsNotUtf8() {
+    const QByteArray name = QFile::encodeName(dir_->path()) + "/\x92\x50\x8C\xEA.txt";
+    const QByteArray bytes = fileBytes(header() + record(u"問題"_s, u"解答"_s));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    QCOMPARE(::close(fd), 0);
+
+    const QString path = fileNameFromBytes(name);
+    QVERIFY(groupFileExists(path));
+    ItemTable table;
+    QCOMPARE(openGroupFile(table, path).status, GroupReadStatus::Read);
+    QCOMPARE(appendGroupFile(table, path).status, GroupReadStatus::Read);
+    QCOMPARE(describe(table), (QStringList{OneItem, OneItem}));
 }
 
 // A file past the limit is refused before a byte is read (a sparse one: large, yet cheap).
