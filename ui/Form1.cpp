@@ -1,34 +1,24 @@
 #include "ui/Form1.h"
 
 #include "model/ColorScheme.h"
+#include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "model/ValueRules.h"
-#include "storage/GroupFile.h"
-#include "storage/SettingsStore.h"
-#include "model/Clock.h"
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
 #include "ui/FileCommands.h"
 #include "ui/Form5.h"
 #include "ui/Form6.h"
-#include "ui/GroupReadReport.h"
 #include "ui/ListCommands.h"
-#include "ui/MainWindowControls.h"
-#include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
-#include "ui/Services.h"
 #include "ui_Form1.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QShortcutEvent>
 #include <QStyle>
-#include <QTimer>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -40,7 +30,6 @@ namespace {
 constexpr int clientWidth = 562;
 // The gap of 100 twips between the record frame and the status bar.
 constexpr int gapBelowFrame = 7;
-constexpr double twipsPerInch = 1440.0;
 
 const QString cannotMove = u"これ以上移動できません。"_s;
 
@@ -68,8 +57,8 @@ int captionWidth(const QPushButton& button) {
 
 } // namespace
 
-Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
-    : QMainWindow(parent), services_(services), options_(options),
+Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document, QWidget* parent)
+    : QMainWindow(parent), services_(services), options_(options), document_(document),
       ui_(std::make_unique<Ui::Form1>()) {
     ui_->setupUi(this);
     // A fixed border without a maximise button.
@@ -90,7 +79,7 @@ Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
             if (action->isSeparator())
                 action->setObjectName(u"sen"_s + QString::number(++separator));
 
-    ui_->List1->setModel(&items_);
+    ui_->List1->setModel(&document_.items());
     ui_->List1->setSelectionMode(QAbstractItemView::SingleSelection);
     ui_->List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui_->List1->setUniformItemSizes(true);
@@ -122,11 +111,15 @@ Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
     layOut();
     clearItemView();
     connectCommands();
+    // Whoever changes the options (start-up, the settings window), this window follows.
+    connect(&options_, &OptionsModel::changed, this, &Form1::followOptions);
+    followOptions();
     ui_->List1->setFocus();
 }
 
 Form1::~Form1() {
-    // The table goes before the child widgets: detach the list from it first.
+    // The document may outlive the window, or go before its child widgets: detach the list
+    // from it first.
     ui_->List1->selectionModel()->disconnect(this);
     ui_->List1->setModel(nullptr);
 }
@@ -171,26 +164,30 @@ void Form1::placeLabel1() {
 }
 
 void Form1::connectCommands() {
-    connect(ui_->sinki, &QAction::triggered, this, [this] { newGroup(*this); });
-    connect(ui_->hiraku, &QAction::triggered, this, [this] { openGroup(*this); });
-    connect(ui_->tuikayomi, &QAction::triggered, this, [this] { appendGroup(*this); });
-    connect(ui_->nhozon, &QAction::triggered, this, [this] { saveGroupAs(*this); });
-    connect(ui_->uhozon, &QAction::triggered, this, [this] { overwriteSave(*this); });
+    // Each command runs on this window's context.
+    const auto run = [this](void (*command)(const MainContext&)) {
+        return [this, command] { command(context()); };
+    };
+    connect(ui_->sinki, &QAction::triggered, this, run(newGroup));
+    connect(ui_->hiraku, &QAction::triggered, this, run(openGroup));
+    connect(ui_->tuikayomi, &QAction::triggered, this, run(appendGroup));
+    connect(ui_->nhozon, &QAction::triggered, this, run(saveGroupAs));
+    connect(ui_->uhozon, &QAction::triggered, this, run(overwriteSave));
     connect(ui_->syuryo, &QAction::triggered, this, &QWidget::close);
-    connect(ui_->mkirekae, &QAction::triggered, this, [this] { swapQuestionsAndAnswers(*this); });
-    connect(ui_->allreset, &QAction::triggered, this, [this] { resetAllRecords(*this); });
-    connect(ui_->alljzero, &QAction::triggered, this, [this] { setAllImportancesToZero(*this); });
+    connect(ui_->mkirekae, &QAction::triggered, this, run(swapQuestionsAndAnswers));
+    connect(ui_->allreset, &QAction::triggered, this, run(resetAllRecords));
+    connect(ui_->alljzero, &QAction::triggered, this, run(setAllImportancesToZero));
 
     connect(ui_->mae, &QPushButton::clicked, this, &Form1::previousClicked);
     connect(ui_->tugi, &QPushButton::clicked, this, &Form1::nextClicked);
-    connect(ui_->tekiyou, &QPushButton::clicked, this, [this] { applyEdit(*this); });
-    connect(ui_->modosu, &QPushButton::clicked, this, [this] { revertEdit(*this); });
+    connect(ui_->tekiyou, &QPushButton::clicked, this, run(applyEdit));
+    connect(ui_->modosu, &QPushButton::clicked, this, run(revertEdit));
     connect(ui_->tuika, &QPushButton::clicked, this,
-            [this] { runAddInsertDialog(*this, AddInsertMode::Add); });
+            [this] { runAddInsertDialog(context(), AddInsertMode::Add); });
     connect(ui_->sounyuu, &QPushButton::clicked, this,
-            [this] { runAddInsertDialog(*this, AddInsertMode::Insert); });
-    connect(ui_->sakujyo, &QPushButton::clicked, this, [this] { runDeletionWindow(*this); });
-    connect(ui_->kuria, &QPushButton::clicked, this, [this] { clearSelectedRecord(*this); });
+            [this] { runAddInsertDialog(context(), AddInsertMode::Insert); });
+    connect(ui_->sakujyo, &QPushButton::clicked, this, run(runDeletionWindow));
+    connect(ui_->kuria, &QPushButton::clicked, this, run(clearSelectedRecord));
 }
 
 QListView* Form1::list() const {
@@ -205,12 +202,12 @@ int Form1::selectedRow() const {
 void Form1::selectRow(int row) {
     QItemSelectionModel* selection = ui_->List1->selectionModel();
     selecting_ = true;
-    if (row < 0 || row >= items_.count()) {
+    if (row < 0 || row >= document_.items().count()) {
         selection->clear();
         selecting_ = false;
         return;
     }
-    const QModelIndex index = items_.index(row);
+    const QModelIndex index = document_.items().index(row);
     selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     ui_->List1->scrollTo(index);
     selecting_ = false;
@@ -228,7 +225,7 @@ void Form1::refreshItemView() {
     const int r = selectedRow();
     if (r < 0)
         return;
-    const Item& item = items_.at(r);
+    const Item& item = document_.items().at(r);
     ui_->mondai->setText(trimSpaces(item.question));
     ui_->kaitou->setText(trimSpaces(item.answer));
     ui_->bikou->setText(trimSpaces(item.note));
@@ -267,6 +264,58 @@ void Form1::showRecordTexts(const QString& timesAsked, const QString& timesCorre
     }
 }
 
+QLineEdit* Form1::field(MainField field) const {
+    switch (field) {
+    case MainField::Question:
+        return ui_->mondai;
+    case MainField::Answer:
+        return ui_->kaitou;
+    case MainField::Note:
+        return ui_->bikou;
+    case MainField::Importance:
+        return ui_->jyuuyou;
+    }
+    return ui_->mondai;
+}
+
+QString Form1::fieldText(MainField field) const {
+    return this->field(field)->text();
+}
+
+void Form1::setFieldText(MainField field, const QString& text) {
+    this->field(field)->setText(text);
+}
+
+void Form1::selectFieldText(MainField field) {
+    this->field(field)->selectAll();
+}
+
+void Form1::focusControl(MainControl control) {
+    QWidget* target = nullptr;
+    switch (control) {
+    case MainControl::List:
+        target = ui_->List1;
+        break;
+    case MainControl::Question:
+        target = ui_->mondai;
+        break;
+    case MainControl::Answer:
+        target = ui_->kaitou;
+        break;
+    case MainControl::Note:
+        target = ui_->bikou;
+        break;
+    case MainControl::Importance:
+        target = ui_->jyuuyou;
+        break;
+    case MainControl::Add:
+        target = ui_->tuika;
+        break;
+    }
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
 QString Form1::statusText() const {
     return statusPanel_->text();
 }
@@ -275,25 +324,16 @@ void Form1::setStatusText(const QString& text) {
     statusPanel_->setText(text);
 }
 
-void Form1::applyColorScheme() {
-    const auto [customBack, customFore] = services_.settings.loadCustomColors();
-    if (const auto colors = schemeColors(options_.values().iroS, customBack, customFore))
-        options_.setSchemeColors(colors->back, colors->fore);
-}
-
-void Form1::applySchemeToList() {
+void Form1::followOptions() {
     QPalette p = ui_->List1->palette();
     p.setColor(QPalette::Base, toQColor(options_.schemeBackColor()));
     p.setColor(QPalette::Text, toQColor(options_.schemeForeColor()));
     ui_->List1->setPalette(p);
-}
-
-void Form1::updateDrillCaption() {
     ui_->skaisi->setText(drillMenuCaption(options_.values().mode));
 }
 
 void Form1::previousClicked() {
-    if (refuseEmptyGroup(*this))
+    if (refuseEmptyGroup(context()))
         return;
     const int r = selectedRow();
     if (r == 0) {
@@ -301,15 +341,15 @@ void Form1::previousClicked() {
         ui_->List1->setFocus();
         return;
     }
-    selectRow(r < 0 ? items_.count() - 1 : r - 1);
+    selectRow(r < 0 ? document_.items().count() - 1 : r - 1);
     setStatusText(QString());
 }
 
 void Form1::nextClicked() {
-    if (refuseEmptyGroup(*this))
+    if (refuseEmptyGroup(context()))
         return;
     const int r = selectedRow();
-    if (r == items_.count() - 1) {
+    if (r == document_.items().count() - 1) {
         setStatusText(cannotMove);
         ui_->List1->setFocus();
         return;
@@ -338,57 +378,66 @@ bool Form1::fieldKeyPress(QLineEdit* field, QKeyEvent& event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == menuBar() || watched == ui_->modosu) {
-        // An ambiguous access key would go to the menu and the button by turns, and the
-        // button would only take the focus: the button is pressed at once instead.
-        if (event->type() != QEvent::Shortcut)
-            return false;
-        const auto& shortcut = static_cast<QShortcutEvent&>(*event);
-        if (!shortcut.isAmbiguous() ||
-            shortcut.key() != QKeySequence::mnemonic(ui_->modosu->text()))
-            return false;
-        ui_->modosu->animateClick();
+    if (watched == menuBar() || watched == ui_->modosu)
+        return sharedAccessKey(*event);
+    if (watched == ui_->List1)
+        return listEvent(*event);
+    if (watched == ui_->List1->viewport())
+        return listMouseEvent(*event);
+    if (auto* field = qobject_cast<QLineEdit*>(watched))
+        return fieldEvent(*field, *event);
+    return false;
+}
+
+bool Form1::sharedAccessKey(QEvent& event) {
+    // An ambiguous access key would go to the menu and the button by turns, and the
+    // button would only take the focus: the button is pressed at once instead.
+    if (event.type() != QEvent::Shortcut)
+        return false;
+    const auto& shortcut = static_cast<QShortcutEvent&>(event);
+    if (!shortcut.isAmbiguous() || shortcut.key() != QKeySequence::mnemonic(ui_->modosu->text()))
+        return false;
+    ui_->modosu->animateClick();
+    return true;
+}
+
+bool Form1::listEvent(QEvent& event) {
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    auto& key = static_cast<QKeyEvent&>(event);
+    if (handleListKey(context(), key))
         return true;
-    }
-    if (watched == ui_->List1) {
-        if (event->type() == QEvent::KeyPress) {
-            auto& key = static_cast<QKeyEvent&>(*event);
-            if (handleListKey(*this, key))
-                return true;
-            // A single-selection list always keeps its selected row.
-            if (key.key() == Qt::Key_Space && (key.modifiers() & Qt::ControlModifier))
-                return true;
-        }
+    // A single-selection list always keeps its selected row.
+    return key.key() == Qt::Key_Space && (key.modifiers() & Qt::ControlModifier);
+}
+
+bool Form1::listMouseEvent(QEvent& event) {
+    const QEvent::Type type = event.type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
         return false;
+    auto& mouse = static_cast<QMouseEvent&>(event);
+    const QModelIndex index = ui_->List1->indexAt(mouse.position().toPoint());
+    // A single-selection list always keeps its selected row: a click on the empty
+    // area below the rows would drop it, as would a Ctrl+click on it.
+    if (type == QEvent::MouseButtonRelease) {
+        const bool swallow = pressSwallowed_ && !index.isValid();
+        pressSwallowed_ = false;
+        return swallow;
     }
-    if (watched == ui_->List1->viewport()) {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-            type != QEvent::MouseButtonRelease)
-            return false;
-        auto& mouse = static_cast<QMouseEvent&>(*event);
-        const QModelIndex index = ui_->List1->indexAt(mouse.position().toPoint());
-        // A single-selection list always keeps its selected row: a click on the empty
-        // area below the rows would drop it, as would a Ctrl+click on it.
-        if (type == QEvent::MouseButtonRelease) {
-            const bool swallow = pressSwallowed_ && !index.isValid();
-            pressSwallowed_ = false;
-            return swallow;
-        }
-        pressSwallowed_ = !index.isValid() || ((mouse.modifiers() & Qt::ControlModifier) &&
-                                               ui_->List1->selectionModel()->isSelected(index));
-        return pressSwallowed_;
-    }
-    auto* field = qobject_cast<QLineEdit*>(watched);
-    if (!field)
-        return false;
-    switch (event->type()) {
+    pressSwallowed_ = !index.isValid() || ((mouse.modifiers() & Qt::ControlModifier) &&
+                                           ui_->List1->selectionModel()->isSelected(index));
+    return pressSwallowed_;
+}
+
+bool Form1::fieldEvent(QLineEdit& field, QEvent& event) {
+    switch (event.type()) {
     case QEvent::FocusIn:
-        selectAllOnFocusIn(*field, static_cast<QFocusEvent&>(*event));
+        selectAllOnFocusIn(field, static_cast<QFocusEvent&>(event));
         return false;
     case QEvent::ShortcutOverride: {
         // The menu's shortcuts (Ctrl+A among them) win over the field's own keys.
-        auto& key = static_cast<QKeyEvent&>(*event);
+        auto& key = static_cast<QKeyEvent&>(event);
         const QKeySequence pressed(key.keyCombination());
         for (QAction* action : findChildren<QAction*>())
             if (!action->shortcut().isEmpty() && action->shortcut() == pressed)
@@ -396,10 +445,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     case QEvent::KeyPress:
-        return fieldKeyPress(field, static_cast<QKeyEvent&>(*event));
+        return fieldKeyPress(&field, static_cast<QKeyEvent&>(event));
     case QEvent::InputMethod: {
-        auto& input = static_cast<QInputMethodEvent&>(*event);
-        if (field == ui_->jyuuyou)
+        auto& input = static_cast<QInputMethodEvent&>(event);
+        if (&field == ui_->jyuuyou)
             return importanceInput(input, *ui_->jyuuyou, *ui_->tekiyou,
                                    [this](const QString& text) { setStatusText(text); });
         if (!input.commitString().isEmpty())
@@ -409,117 +458,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
-}
-
-QPoint Form1::centredPosition() const {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return {0, 0};
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    return {area.left() + (area.width() - outer.width()) / 2,
-            area.top() + (area.height() - outer.height()) / 2};
-}
-
-double Form1::toTwips(int pixels, bool vertical) const {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const double dpi = !screen    ? 96.0
-                       : vertical ? screen->logicalDotsPerInchY()
-                                  : screen->logicalDotsPerInchX();
-    return pixels * twipsPerInch / dpi;
-}
-
-void Form1::restorePosition() {
-    const QPoint centred = centredPosition();
-    const StoredWindowPosition stored = services_.settings.loadWindowPosition();
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
-    const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
-    const auto toPixels = [](double twips, double dpi, int fallback) {
-        const double px = std::round(twips * dpi / twipsPerInch);
-        if (!std::isfinite(px) || std::abs(px) > 1e6)
-            return fallback;
-        return int(px);
-    };
-    const QPoint restored(stored.left ? toPixels(*stored.left, dpiX, centred.x()) : centred.x(),
-                          stored.top ? toPixels(*stored.top, dpiY, centred.y()) : centred.y());
-    // A position stored on a screen that is gone would hide the window: centre it then.
-    const QRect window(restored, frameGeometry().size());
-    bool onScreen = false;
-    for (const QScreen* s : QGuiApplication::screens())
-        onScreen = onScreen || s->geometry().intersects(window);
-    move(onScreen ? restored : centred);
-}
-
-void Form1::startUp() {
-    layOut();
-    move(centredPosition());
-    placeLabel1();
-    showRecordTexts({}, {}, {}, {});
-    const QDateTime now = services_.clock.now();
-    setStatusText(QString::number(now.date().month()) + u"月"_s +
-                  QString::number(now.date().day()) + u"日"_s + QString::number(now.time().hour()) +
-                  u"時"_s + QString::number(now.time().minute()) + u"分"_s);
-    restorePosition();
-
-    options_.setValues(services_.settings.loadOptions());
-    applyColorScheme();
-    applySchemeToList();
-    updateDrillCaption();
-
-    const QString jopen = options_.values().jopen;
-    if (!jopen.isEmpty())
-        reportGroupRead(*this, jopen, openGroupFile(items_, jopen), false);
-}
-
-void Form1::storeOrRemoveOptions() {
-    SettingsStore& store = services_.settings;
-    if (options_.values().reji) {
-        store.removeAll();
-        return;
-    }
-    const QPoint pos = frameGeometry().topLeft();
-    store.save(options_.values(), options_.schemeBackColor(), options_.schemeForeColor(),
-               toTwips(pos.x(), false), toTwips(pos.y(), true));
-}
-
-void Form1::closeForSystem() {
-    if (askingToClose_) {
-        // A window ignores a second close while the first asks its question: answer it No,
-        // and close for the system once its event loop has ended.
-        if (QWidget* question = QApplication::activeModalWidget())
-            question->close();
-        QTimer::singleShot(0, this, [this] {
-            if (!closed_)
-                closeForSystem();
-        });
-        return;
-    }
-    systemClose_ = true;
-    close();
-    systemClose_ = false;
-}
-
-void Form1::closeEvent(QCloseEvent* event) {
-    // The menu's exit item stands disabled while the system closes the program.
-    ui_->syuryo->setEnabled(!systemClose_);
-    if (options_.values().kakunin && ui_->syuryo->isEnabled()) {
-        askingToClose_ = true;
-        const bool yes = services_.prompter.confirm(u"アプリケーションを終了しますか？"_s);
-        askingToClose_ = false;
-        if (!yes) {
-            event->ignore();
-            return;
-        }
-    }
-    storeOrRemoveOptions();
-    event->accept();
-    closed_ = true;
-    // Every other window goes with the main one, a drill window included.
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget != this && widget->isVisible())
-            widget->hide();
-    QCoreApplication::quit();
 }
 
 } // namespace tavrik
