@@ -110,10 +110,11 @@ bool taggedText(char16_t* line, qsizetype size, QStringView tag, QStringView& ou
 // string, and the block goes when the last of them lets it go.
 void setTextFields(Item& item, QStringView question, QStringView answer, QStringView note) {
     const qsizetype units = question.size() + answer.size() + note.size() + 3; // three NULs
-    auto [header, data] = QTypedArrayData<char16_t>::allocate(units);
+    const auto block = QTypedArrayData<char16_t>::allocate(units);
+    QTypedArrayData<char16_t>* const header = block.first;
     if (!header)
         qBadAlloc();
-    char16_t* at = data;
+    char16_t* at = block.second;
     int users = 0;
     auto place = [&](QStringView text, QString& field) {
         if (text.isEmpty())
