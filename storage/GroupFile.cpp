@@ -52,14 +52,13 @@ qsizetype findChar(QStringView v, char16_t c, qsizetype from = 0) {
 
 // sanitizeField in place: drops the tabs, then trims the spaces; returns what is kept.
 QStringView sanitizeInPlace(char16_t* text, qsizetype size) {
-    qsizetype kept = QStringView(text, size).indexOf(u'\t');
-    if (kept < 0) {
-        kept = size;
-    } else {
-        for (qsizetype i = kept + 1; i < size; ++i)
-            if (text[i] != u'\t')
-                text[kept++] = text[i];
-    }
+    // Fields are short: a plain loop beats a library call to find the first tab.
+    qsizetype kept = 0;
+    while (kept < size && text[kept] != u'\t')
+        ++kept;
+    for (qsizetype i = kept + 1; i < size; ++i)
+        if (text[i] != u'\t')
+            text[kept++] = text[i];
     qsizetype begin = 0;
     while (begin < kept && text[begin] == u' ')
         ++begin;
@@ -133,63 +132,154 @@ void setTextFields(Item& item, QStringView question, QStringView answer, QString
         QTypedArrayData<char16_t>::deallocate(header);
 }
 
-// Walks the bytes line by line, decoding each line on its own: a line ends at CR LF or at a
-// lone CR (a lone LF is part of the line), and neither byte is ever part of a two-byte
-// character. A line holding bytes that are not CP932 is a read error once the reading gets
-// there. A record is counted against the room only when it is complete, so a file that ends
-// inside a record is read like any other.
-ParsedGroup parseGroup(const QByteArray& bytes, int room) {
+// Hands out the lines of a file read a piece at a time, so a large group is never held whole in
+// memory. A line ends at CR LF or at a lone CR; a lone LF is part of the line. Neither byte is
+// ever part of a two-byte character, so the lines are split before they are decoded.
+class LineReader {
+public:
+    explicit LineReader(QFile& file) : file_(file), buffer_(64 * 1024) {}
+
+    // The next line, without its line end; false at the end of the file or on a failure
+    // (failed() tells which).
+    bool next(const char*& line, qsizetype& size) {
+        for (;;) {
+            const char* const begin = buffer_.data() + begin_;
+            const qsizetype available = end_ - begin_;
+            const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', size_t(available)));
+            // A CR at the end of what is read may be followed by the LF of its CR LF.
+            if (cr && (cr + 1 < begin + available || atEnd_)) {
+                line = begin;
+                size = cr - begin;
+                begin_ += size + 1;
+                if (begin_ < end_ && buffer_[size_t(begin_)] == '\n')
+                    ++begin_;
+                return true;
+            }
+            if (atEnd_) {
+                if (available == 0)
+                    return false;
+                line = begin;
+                size = available;
+                begin_ = end_;
+                return true;
+            }
+            if (!fill())
+                return false;
+        }
+    }
+
+    bool failed() const { return !error_.isEmpty() || tooLarge_; }
+    bool tooLarge() const { return tooLarge_; }
+    const QString& error() const { return error_; }
+
+private:
+    bool fill() {
+        if (begin_ > 0) {
+            std::memmove(buffer_.data(), buffer_.data() + begin_, size_t(end_ - begin_));
+            end_ -= begin_;
+            begin_ = 0;
+        }
+        if (end_ == qsizetype(buffer_.size()))
+            buffer_.resize(buffer_.size() * 2); // a line longer than the buffer
+        const qint64 got = file_.read(buffer_.data() + end_, qint64(buffer_.size()) - end_);
+        if (got < 0) {
+            error_ = file_.errorString();
+            return false;
+        }
+        total_ += got;
+        // A file still growing is read only up to the limit.
+        if (total_ > MaxGroupFileBytes) {
+            tooLarge_ = true;
+            return false;
+        }
+        atEnd_ = got == 0;
+        end_ += qsizetype(got);
+        return true;
+    }
+
+    QFile& file_;
+    std::vector<char> buffer_;
+    qsizetype begin_ = 0;
+    qsizetype end_ = 0;
+    qint64 total_ = 0;
+    bool atEnd_ = false;
+    bool tooLarge_ = false;
+    QString error_;
+};
+
+// A line of a record as decoded, by its place in the record's buffer (which may move as it
+// grows).
+struct Span {
+    qsizetype offset = 0;
+    qsizetype size = 0;
+};
+
+// Reads the records line by line, decoding each line on its own. A line holding bytes that
+// are not CP932 is a read error once the reading gets there. A record is counted against the
+// room only when it is complete, so a file that ends inside a record is read like any other.
+ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
     ParsedGroup p;
-    const char* const data = bytes.constData();
-    const qsizetype n = bytes.size();
     // At least twenty bytes an item, so this seldom reserves much more than needed.
-    p.items.reserve(size_t(std::min<qsizetype>(room, n / 20 + 1)));
-    // The lines of one record, one after the other: a record never has more units than the
-    // file has bytes, and only the longest record's part of this is ever touched.
-    const auto recordBuffer = std::make_unique_for_overwrite<char16_t[]>(size_t(n));
-    char16_t* lineStart = recordBuffer.get();
-    qsizetype pos = 0;
+    p.items.reserve(size_t(std::min<qint64>(room, fileSize / 20 + 1)));
+    // The lines of one record, one after the other, decoded (never more units than bytes).
+    std::vector<char16_t> record(1024);
+    qsizetype used = 0;
     int lineNumber = 0;
     int counter = -2;
     int recordLine = 0; // where the record being read began
-    QStringView question;
-    QStringView answer;
+    Span question;
+    Span answer;
     const Cp932::Decoder decoder;
     Item* item = nullptr; // the record being read, at the end of the items
+    auto view = [&](Span s) { return QStringView(record.data() + s.offset, s.size); };
 
-    while (pos < n) {
+    const char* bytes = nullptr;
+    qsizetype size = 0;
+    while (lines.next(bytes, size)) {
         if (counter == 1)
-            lineStart = recordBuffer.get();
-        const Cp932::Run run = decoder.decodeUntil(data + pos, n - pos, '\r', lineStart);
+            used = 0;
+        if (size_t(used + size) > record.size())
+            record.resize(std::max(record.size() * 2, size_t(used + size)));
+        char16_t* const lineUnits = record.data() + used;
+        const Cp932::Run run = decoder.decodeAll(bytes, size, lineUnits);
         ++lineNumber;
         if (!run.ok) {
             p.outcome =
                 failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::InvalidBytes);
             return p;
         }
-        char16_t* const lineUnits = lineStart;
         const QStringView line(lineUnits, run.units);
-        lineStart += run.units;
-        const qsizetype end = pos + run.consumed;
-        pos = end == n ? n : (end + 1 < n && data[end + 1] == '\n' ? end + 2 : end + 1);
+        const qsizetype lineOffset = used;
+        used += run.units;
+        // A field's place in the record, from its view in the line.
+        auto span = [&](QStringView field) {
+            return Span{lineOffset + (field.utf16() - lineUnits), field.size()};
+        };
 
         switch (counter) {
-        case 1:
+        case 1: {
             item = &p.items.emplace_back();
-            if (!taggedText(lineUnits, run.units, u"Q:", question)) {
+            QStringView text;
+            if (!taggedText(lineUnits, run.units, u"Q:", text)) {
                 p.outcome = failure(GroupReadStatus::FormatError, lineNumber);
                 return p;
             }
+            question = span(text);
             recordLine = lineNumber;
             break;
-        case 2:
-            if (!taggedText(lineUnits, run.units, u"A:", answer)) {
+        }
+        case 2: {
+            QStringView text;
+            if (!taggedText(lineUnits, run.units, u"A:", text)) {
                 p.outcome = failure(GroupReadStatus::FormatError, lineNumber);
                 return p;
             }
+            answer = span(text);
             break;
+        }
         case 3:
-            setTextFields(*item, question, answer, sanitizeInPlace(lineUnits, run.units));
+            setTextFields(*item, view(question), view(answer),
+                          sanitizeInPlace(lineUnits, run.units));
             break;
         case 4:
             item->importance = numberTextOf(line);
@@ -246,6 +336,13 @@ ParsedGroup parseGroup(const QByteArray& bytes, int room) {
         ++counter;
     }
 
+    if (lines.failed()) {
+        p.outcome =
+            lines.tooLarge()
+                ? failure(GroupReadStatus::ReadError, 0, GroupReadError::TooLarge)
+                : failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen, lines.error());
+        return p;
+    }
     // The end of the file; a record cut short is dropped.
     if (item)
         p.items.pop_back();
@@ -284,21 +381,8 @@ ParsedGroup readGroup(const QString& path, int room) {
         p.outcome = failure(GroupReadStatus::ReadError, 0, GroupReadError::TooLarge);
         return p;
     }
-    // Sized by what the file holds; a file still growing is read only up to the limit.
-    QByteArray bytes = file.read(qint64(st.st_size) + 1);
-    if (bytes.size() > st.st_size && file.error() == QFileDevice::NoError)
-        bytes += file.read(MaxGroupFileBytes + 1 - bytes.size());
-    if (file.error() != QFileDevice::NoError) {
-        p.outcome =
-            failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen, file.errorString());
-        return p;
-    }
-    file.close();
-    if (bytes.size() > MaxGroupFileBytes) {
-        p.outcome = failure(GroupReadStatus::ReadError, 0, GroupReadError::TooLarge);
-        return p;
-    }
-    return parseGroup(bytes, room);
+    LineReader lines(file);
+    return parseGroup(lines, st.st_size, room);
 }
 
 GroupReadOutcome checkPath(const QString& path) {
