@@ -1,6 +1,6 @@
 // Reading and writing a full group, side by side with bare iconv on the same bytes and with the
 // disk's own cost of a save. The reader and writer cases also report their time as a ratio to
-// those, measured in the same run: "per_iconv" for the reader (iconv's decode alone) and
+// those, timed in the same iterations: "per_iconv" for the reader (iconv's decode alone) and
 // "per_iconv_disk" for the writer (iconv's encode alone plus the disk).
 
 #include "model/ItemTable.h"
@@ -121,43 +121,12 @@ void writeToDisk(const QString& folder, const QByteArray& bytes) {
         qFatal("cannot sync the folder");
 }
 
-// The median of a few runs, in milliseconds: the baselines the ratios are taken against.
-template <class F> double medianMs(F&& run, int runs = 15) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::nth_element(ms.begin(), ms.begin() + runs / 2, ms.end());
-    return ms[size_t(runs / 2)];
-}
-
-struct Baselines {
-    Baselines() {
-        FullGroup& g = group();
-        BareIconv iconv;
-        std::vector<char> out;
-        decodeMs = medianMs([&] { iconv.decode(g.bytes, out); });
-        encodeMs = medianMs([&] { iconv.encode(g.text, out); });
-        diskMs = medianMs([&] { writeToDisk(g.dir.path(), g.bytes); });
-    }
-    double decodeMs = 0;
-    double encodeMs = 0;
-    double diskMs = 0;
-};
-
-const Baselines& baselines() {
-    static const Baselines b;
-    return b;
-}
-
-// The mean time per iteration so far, in milliseconds.
-double elapsedMs(const benchmark::State& state, std::chrono::steady_clock::duration total) {
-    return std::chrono::duration<double, std::milli>(total).count() /
-           double(std::max<benchmark::IterationCount>(1, state.iterations()));
+// The time a call takes, in milliseconds.
+template <class F> double timeMs(F&& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 void BM_IconvDecode(benchmark::State& state) {
@@ -184,24 +153,29 @@ void BM_Cp932Decode(benchmark::State& state) {
 }
 BENCHMARK(BM_Cp932Decode)->Unit(benchmark::kMillisecond);
 
+// Each iteration times bare iconv on the same bytes just before the reader, so the ratio holds
+// however busy the machine is.
 void BM_OpenGroupFile(benchmark::State& state) {
     FullGroup& g = group();
-    const double iconvMs = baselines().decodeMs;
+    BareIconv iconv;
+    std::vector<char> out;
     ItemTable table;
-    std::chrono::steady_clock::duration total{};
+    double readerMs = 0;
+    double iconvMs = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const GroupReadOutcome o = openGroupFile(table, g.path);
-        total += std::chrono::steady_clock::now() - start;
+        iconvMs += timeMs([&] { iconv.decode(g.bytes, out); });
+        GroupReadOutcome o;
+        const double ms = timeMs([&] { o = openGroupFile(table, g.path); });
+        readerMs += ms;
+        state.SetIterationTime(ms / 1000);
         if (o.itemsRead != ItemTable::MaxItems)
             state.SkipWithError("group not read");
-        benchmark::DoNotOptimize(table.count());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
-    state.counters["iconv_ms"] = iconvMs;
-    state.counters["per_iconv"] = elapsedMs(state, total) / iconvMs;
+    state.counters["iconv_ms"] = iconvMs / double(state.iterations());
+    state.counters["per_iconv"] = readerMs / iconvMs;
 }
-BENCHMARK(BM_OpenGroupFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenGroupFile)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_IconvEncode(benchmark::State& state) {
     FullGroup& g = group();
@@ -233,25 +207,34 @@ void BM_DiskWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_DiskWrite)->Unit(benchmark::kMillisecond);
 
+// Each iteration times bare iconv's encode of the same text and the disk's cost of the same
+// bytes just before the writer.
 void BM_WriteGroupFile(benchmark::State& state) {
     FullGroup& g = group();
-    const Baselines& b = baselines();
+    BareIconv iconv;
+    std::vector<char> out;
     ItemTable table;
     table.replaceAll(g.items);
-    const QString out = g.dir.filePath(u"written.txt"_s);
-    std::chrono::steady_clock::duration total{};
+    const QString path = g.dir.filePath(u"written.txt"_s);
+    double writerMs = 0;
+    double iconvMs = 0;
+    double diskMs = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const GroupWriteStatus status = writeGroupFile(table, out).status;
-        total += std::chrono::steady_clock::now() - start;
+        iconvMs += timeMs([&] { iconv.encode(g.text, out); });
+        diskMs += timeMs([&] { writeToDisk(g.dir.path(), g.bytes); });
+        GroupWriteStatus status = GroupWriteStatus::Written;
+        const double ms = timeMs([&] { status = writeGroupFile(table, path).status; });
+        writerMs += ms;
+        state.SetIterationTime(ms / 1000);
         if (status != GroupWriteStatus::Written)
             state.SkipWithError("group not written");
     }
+    const double n = double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
-    state.counters["iconv_ms"] = b.encodeMs;
-    state.counters["disk_ms"] = b.diskMs;
-    state.counters["per_iconv_disk"] = elapsedMs(state, total) / (b.encodeMs + b.diskMs);
+    state.counters["iconv_ms"] = iconvMs / n;
+    state.counters["disk_ms"] = diskMs / n;
+    state.counters["per_iconv_disk"] = writerMs / (iconvMs + diskMs);
 }
-BENCHMARK(BM_WriteGroupFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteGroupFile)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
