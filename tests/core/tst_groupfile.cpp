@@ -103,6 +103,8 @@ private slots:
     void refusesAHugeFile();
     void readTextsBehaveAsTheirOwn();
     void opensANameThatIsNotUtf8();
+    void readsLinesAcrossThePiecesRead_data();
+    void readsLinesAcrossThePiecesRead();
 
     void writesExactBytes();
     void roundTrip();
@@ -462,6 +464,35 @@ void TestGroupFile::opensANameThatIsNotUtf8() {
     QCOMPARE(openGroupFile(table, path).status, GroupReadStatus::Read);
     QCOMPARE(appendGroupFile(table, path).status, GroupReadStatus::Read);
     QCOMPARE(describe(table), (QStringList{OneItem, OneItem}));
+}
+
+// The file is read a piece at a time (64 KiB first): a line end or a two-byte character may
+// fall across the end of a piece, and a line may be longer than a piece. The first question is
+// "a" up to a byte offset, then a number of 漢 (two bytes each).
+void TestGroupFile::readsLinesAcrossThePiecesRead_data() {
+    QTest::addColumn<int>("asciiTo");
+    QTest::addColumn<int>("kanji");
+    const int piece = 64 * 1024;
+    QTest::newRow("CR ends a piece, its LF begins the next") << piece - 1 << 0;
+    QTest::newRow("CR begins a piece") << piece << 0;
+    QTest::newRow("a character across two pieces") << piece - 1 << 2;
+    QTest::newRow("a line longer than two pieces") << 0 << 3 * piece;
+}
+
+void TestGroupFile::readsLinesAcrossThePiecesRead() {
+    QFETCH(int, asciiTo);
+    QFETCH(int, kanji);
+    const QByteArray start = fileBytes(header()) + "Q:";
+    const QString question =
+        QString(std::max(0, asciiTo - int(start.size())), u'a') + QString(kanji, u'漢');
+    const QByteArray bytes = start +
+                             fileBytes(QStringList{question} + record(u"q"_s, u"解答"_s).mid(1)) +
+                             fileBytes(record(u"問題"_s, u"解答"_s));
+    if (asciiTo > 0)
+        QCOMPARE(bytes.mid(asciiTo, 2), kanji ? encoded(u"漢"_s) : QByteArray("\r\n"));
+    ItemTable table;
+    QCOMPARE(openGroupFile(table, fixture(bytes)).status, GroupReadStatus::Read);
+    QCOMPARE(describe(table), (QStringList{question + u"|解答|備考|1|3|2|66.7|4.5"_s, OneItem}));
 }
 
 // A file past the limit is refused before a byte is read (a sparse one: large, yet cheap).
