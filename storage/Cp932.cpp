@@ -111,7 +111,7 @@ Cp932::Decoder::Decoder()
 
 qsizetype Cp932::decodeInto(const char* bytes, qsizetype size, char16_t* out,
                             qsizetype& errorOffset) {
-    const Run run = Decoder().decodeAll(bytes, size, out);
+    const Run run = Decoder().decode(bytes, size, out);
     errorOffset = run.ok ? -1 : run.consumed;
     return run.units;
 }

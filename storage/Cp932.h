@@ -48,14 +48,42 @@ public:
     class Decoder {
     public:
         Decoder();
-        // Decodes like decodeInto, but stops before the first byte that reads as the ASCII
-        // character stop (such a byte is never part of a two-byte sequence).
-        Run decodeUntil(const char* bytes, qsizetype size, char stop, char16_t* out) const {
-            return decode(bytes, size, static_cast<unsigned char>(stop), out);
-        }
-        // Stops only at the end or at an invalid sequence.
-        Run decodeAll(const char* bytes, qsizetype size, char16_t* out) const {
-            return decode(bytes, size, NoStop, out);
+        // Decodes like decodeInto: up to the end or to an invalid sequence.
+        Run decode(const char* bytes, qsizetype size, char16_t* out) const {
+            const auto* const in = reinterpret_cast<const unsigned char*>(bytes);
+            char16_t* o = out;
+            qsizetype i = 0;
+            Run run;
+            while (i < size) {
+                std::uint32_t e = first_[in[i]];
+                if (e < LeadFlag) {
+                    *o++ = char16_t(e);
+                    ++i;
+                    continue;
+                }
+                // Japanese text is mostly runs of two-byte characters: stay in the run.
+                while (e & LeadFlag) {
+                    const char16_t c = i + 1 < size ? rows_[(e & 0xFFFF) + in[i + 1]] : 0;
+                    if (c == 0) {
+                        run.ok = false;
+                        break;
+                    }
+                    *o++ = c;
+                    i += 2;
+                    if (i == size)
+                        break;
+                    e = first_[in[i]];
+                }
+                if (!run.ok || i == size)
+                    break;
+                if (e >= LeadFlag) {
+                    run.ok = false; // no character starts with this byte
+                    break;
+                }
+            }
+            run.units = o - out;
+            run.consumed = i;
+            return run;
         }
 
         // A first byte's entry: a character (below LeadFlag); LeadFlag with the offset of the
@@ -64,37 +92,6 @@ public:
         static constexpr std::uint32_t NoCharacter = 0x20000;
 
     private:
-        static constexpr std::uint32_t NoStop = 0xFFFFFFFF;
-
-        Run decode(const char* bytes, qsizetype size, std::uint32_t stopUnit, char16_t* out) const {
-            const auto* const in = reinterpret_cast<const unsigned char*>(bytes);
-            char16_t* o = out;
-            qsizetype i = 0;
-            Run run;
-            while (i < size) {
-                const std::uint32_t e = first_[in[i]];
-                if (e < LeadFlag) {
-                    if (e == stopUnit)
-                        break;
-                    *o++ = char16_t(e);
-                    ++i;
-                    continue;
-                }
-                if ((e & LeadFlag) && i + 1 < size) {
-                    if (const char16_t c = rows_[(e & 0xFFFF) + in[i + 1]]) {
-                        *o++ = c;
-                        i += 2;
-                        continue;
-                    }
-                }
-                run.ok = false;
-                break;
-            }
-            run.units = o - out;
-            run.consumed = i;
-            return run;
-        }
-
         const std::uint32_t* first_;
         const char16_t* rows_;
     };

@@ -241,7 +241,7 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
         if (size_t(used + size) > record.size())
             record.resize(std::max(record.size() * 2, size_t(used + size)));
         char16_t* const lineUnits = record.data() + used;
-        const Cp932::Run run = decoder.decodeAll(bytes, size, lineUnits);
+        const Cp932::Run run = decoder.decode(bytes, size, lineUnits);
         ++lineNumber;
         if (!run.ok) {
             p.outcome =

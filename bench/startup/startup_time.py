@@ -2,7 +2,8 @@
 """Times the real program from its start to its first frame on a private Xvfb, with a full
 group (32,767 items) as its start-up file. Prints each run and the median, in milliseconds.
 
-usage: startup_time.py BINARY SHIM RUNS
+usage: startup_time.py BINARY SHIM RUNS [--no-group]
+(--no-group: the same start without a start-up file, the floor the group adds to)
 """
 import os
 import statistics
@@ -33,6 +34,7 @@ def write_group(path, items=32767):
 
 def main():
     binary, shim, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    with_group = "--no-group" not in sys.argv[4:]
     with tempfile.TemporaryDirectory() as work:
         home = os.path.join(work, "home")
         runtime = os.path.join(work, "runtime")
@@ -40,8 +42,9 @@ def main():
         os.makedirs(runtime, mode=0o700)
         group = os.path.join(home, "full.txt")
         write_group(group)
-        with open(os.path.join(home, ".config", "tavrik.conf"), "w", encoding="utf-8") as f:
-            f.write(f"[settei]\njopen={group}\n")
+        if with_group:
+            with open(os.path.join(home, ".config", "tavrik.conf"), "w", encoding="utf-8") as f:
+                f.write(f"[settei]\njopen={group}\n")
 
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
@@ -69,7 +72,7 @@ def main():
                 print(f"run {run + 1}: mapped {(mapped - start) / 1e6:.1f} ms, "
                       f"first frame {shown[-1]:.1f} ms")
             print(f"median to the first frame: {statistics.median(shown):.1f} ms "
-                  f"({runs} runs, 32,767 items)")
+                  f"({runs} runs, {'32,767 items' if with_group else 'no start-up file'})")
         finally:
             xvfb.terminate()
             xvfb.wait()
