@@ -40,7 +40,7 @@ public:
 
     struct Run {
         qsizetype units = 0;    // units written to out
-        qsizetype consumed = 0; // bytes read: up to the stop, the end or the invalid sequence
+        qsizetype consumed = 0; // bytes read: to the end or to the invalid sequence
         bool ok = true;         // false when an invalid sequence stopped it
     };
 
@@ -48,7 +48,7 @@ public:
     class Decoder {
     public:
         Decoder();
-        // Decodes like decodeInto: up to the end or to an invalid sequence.
+        // Decodes like decodeInto: to the end or to the first invalid sequence.
         Run decode(const char* bytes, qsizetype size, char16_t* out) const {
             const auto* const in = reinterpret_cast<const unsigned char*>(bytes);
             char16_t* o = out;

@@ -199,13 +199,23 @@ bool IconvCp932::available() {
 }
 
 IconvCp932::Sequence IconvCp932::decodeOne(const char* bytes, int size, char16_t& out) {
-    QString text;
-    const RawDecode d = rawDecode(bytes, size, text);
-    if (d.ok && d.consumed == size && text.size() == 1) {
-        out = text.at(0).unicode();
+    // Called for every sequence when the tables are built: no allocation here.
+    iconv_t cd = converters().toText();
+    if (cd == Converters::invalid())
+        return Sequence::Invalid;
+    char16_t units[4];
+    char* in = const_cast<char*>(bytes);
+    size_t inLeft = size_t(size);
+    char* o = reinterpret_cast<char*>(units);
+    size_t outLeft = sizeof units;
+    const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+    const int error = errno;
+    if (rc != size_t(-1) && inLeft == 0 && o == reinterpret_cast<char*>(units + 1)) {
+        out = units[0];
         return Sequence::Character;
     }
-    return !d.ok && d.incomplete && d.consumed == 0 ? Sequence::Incomplete : Sequence::Invalid;
+    return rc == size_t(-1) && error == EINVAL && in == bytes ? Sequence::Incomplete
+                                                              : Sequence::Invalid;
 }
 
 bool IconvCp932::encodeOne(char16_t c, QByteArray& out) {
