@@ -4,23 +4,74 @@
 #include "model/RandomSource.h"
 #include "storage/SettingsStore.h"
 #include "ui/ColorChooser.h"
+#include "ui/CommandLine.h"
 #include "ui/FileChooser.h"
 #include "ui/Form1.h"
+#include "ui/ProgramIcon.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
+#include "ui/SessionEnd.h"
 #include "ui/SingleInstance.h"
 #include "ui/TerminationWatcher.h"
 #include "ui/Translations.h"
 
 #include <QApplication>
-#include <QSessionManager>
+#include <QCommandLineParser>
+#include <cstdio>
 #include <random>
 
 using namespace tavrik;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void nameTheProgram() {
+    // Named here, not after the executable: the settings file and the window class keep
+    // their names whatever the program is called on disk.
+    QCoreApplication::setApplicationName(u"tavrik"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIK_VERSION));
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any thread starts (they inherit the mask): a SIGTERM that comes before its
+    // watcher is in waits for it instead of killing the program halfway through start-up.
+    holdTerminationSignal();
+    if (asksForInformation(argc, argv)) {
+        // Answered on the terminal: no display is needed and nothing else is touched.
+        QCoreApplication information(argc, argv);
+        nameTheProgram();
+        QCommandLineParser parser;
+        describeCommandLine(parser);
+        parser.process(information); // prints the help or the version and ends the program
+        return 0;
+    }
+
     QApplication app(argc, argv);
+    nameTheProgram();
+    QGuiApplication::setDesktopFileName(u"org.tavrik.tavrik"_s);
+    QCommandLineParser parser;
+    describeCommandLine(parser);
+    // Qt's own options are gone from app.arguments() by now.
+    const bool parsed = parser.parse(QCoreApplication::arguments());
+    const CommandLine commandLine = readCommandLine(parser);
+    if (!parsed || !commandLine.error.isEmpty()) {
+        std::fprintf(stderr, "tavrik: %s\nTry 'tavrik --help'.\n",
+                     qPrintable(parsed ? commandLine.error : parser.errorText()));
+        return 1;
+    }
     installJapaneseTranslations(app);
+    app.setWindowIcon(programIcon());
+
+    TerminationWatcher termination;
+    // Until the main window is there, the system's close only ends the refusal's box, after
+    // which the program ends anyway.
+    const auto beforeTheWindow =
+        QObject::connect(&termination, &TerminationWatcher::terminationRequested, &app, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                widget->hide();
+        });
 
     MessageBoxPrompter prompter;
     // Before anything touches the settings: a refused start reads and writes none.
@@ -28,7 +79,6 @@ int main(int argc, char* argv[]) {
     if (!instance.acquireOrRefuse(prompter))
         return 1;
 
-    TerminationWatcher termination;
     DialogFileChooser files;
     DialogColorChooser colors;
     SystemClock clock;
@@ -41,12 +91,12 @@ int main(int argc, char* argv[]) {
     Form1 window(services, options, document);
     // The system ending the program (SIGTERM) or the desktop session ending is the
     // system's close: no question, options stored.
+    QObject::disconnect(beforeTheWindow);
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window,
                      [&window] { window.closeForSystem(); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { window.closeForSystem(); });
+    SessionEnd session(app, window);
 
-    window.startUp();
+    window.startUp(commandLine.file);
     // Ended while a start-up message was open: quit only ended that message's loop.
     if (window.isClosed())
         return 0;

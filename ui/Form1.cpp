@@ -1,16 +1,25 @@
 #include "ui/Form1.h"
 
+#include "model/Clock.h"
 #include "model/ColorScheme.h"
 #include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "model/ValueRules.h"
+#include "ui/AccessKeys.h"
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
 #include "ui/FileCommands.h"
+#include "ui/Form3.h"
 #include "ui/Form5.h"
 #include "ui/Form6.h"
+#include "ui/Form7.h"
+#include "ui/HelpTexts.h"
 #include "ui/ListCommands.h"
+#include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
+#include "ui/Services.h"
+#include "ui/StatusPanel.h"
+#include "ui/WindowPlacement.h"
 #include "ui_Form1.h"
 
 #include <QApplication>
@@ -19,6 +28,7 @@
 #include <QKeyEvent>
 #include <QShortcutEvent>
 #include <QStyle>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -66,11 +76,9 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    statusPanel_ = new QLabel(ui_->StatusBar1);
-    statusPanel_->setObjectName(u"statusPanel"_s);
+    statusPanel_ = addStatusPanel(*ui_->StatusBar1, u"statusPanel"_s);
     // A long text must not widen the fixed window.
     statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    ui_->StatusBar1->addWidget(statusPanel_, 1);
 
     // The separators carry names too, so the menus can be checked item by item.
     int separator = 0;
@@ -107,13 +115,18 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
     // A focused button is pressed by Enter, as the importance field's rule expects.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(true);
+    // Previous and next leave the focus on their button, also when pressed by Alt+B or Alt+N.
+    focusOnAccessKey(*ui_->mae);
+    focusOnAccessKey(*ui_->tugi);
 
     layOut();
     clearItemView();
+    settingsWindow_ = std::make_unique<Form3>(services_, options_);
     connectCommands();
     // Whoever changes the options (start-up, the settings window), this window follows.
     connect(&options_, &OptionsModel::changed, this, &Form1::followOptions);
     followOptions();
+    disableUnbuiltCommands();
     ui_->List1->setFocus();
 }
 
@@ -151,7 +164,7 @@ void Form1::layOut() {
     const int clientHeight = frame.bottom() + 1 + gapBelowFrame;
     ui_->centralwidget->setFixedSize(clientWidth, clientHeight);
     const int height =
-        menuBar()->sizeHint().height() + clientHeight + ui_->StatusBar1->sizeHint().height();
+        menuBar()->sizeHint().height() + clientHeight + ui_->StatusBar1->minimumHeight();
     setFixedSize(clientWidth, height);
     placeLabel1();
 }
@@ -177,6 +190,14 @@ void Form1::connectCommands() {
     connect(ui_->mkirekae, &QAction::triggered, this, run(swapQuestionsAndAnswers));
     connect(ui_->allreset, &QAction::triggered, this, run(resetAllRecords));
     connect(ui_->alljzero, &QAction::triggered, this, run(setAllImportancesToZero));
+    connect(ui_->settei, &QAction::triggered, this, &Form1::openSettingsWindow);
+    connect(ui_->hensyutyuh, &QAction::triggered, this,
+            [this] { setStatusText(groupNameStatus(document_.currentPath())); });
+    connect(ui_->howtog, &QAction::triggered, this,
+            [this] { services_.prompter.inform(editingHelpText()); });
+    connect(ui_->howtos, &QAction::triggered, this,
+            [this] { services_.prompter.inform(answeringHelpText()); });
+    connect(ui_->versionj, &QAction::triggered, this, run(runVersionWindow));
 
     connect(ui_->mae, &QPushButton::clicked, this, &Form1::previousClicked);
     connect(ui_->tugi, &QPushButton::clicked, this, &Form1::nextClicked);
@@ -188,6 +209,17 @@ void Form1::connectCommands() {
             [this] { runAddInsertDialog(context(), AddInsertMode::Insert); });
     connect(ui_->sakujyo, &QPushButton::clicked, this, run(runDeletionWindow));
     connect(ui_->kuria, &QPushButton::clicked, this, run(clearSelectedRecord));
+}
+
+void Form1::disableUnbuiltCommands() {
+    const QList<QAction*> unbuilt{
+        ui_->kensaku,  // search
+        ui_->hsort,    // sort
+        ui_->skaisi,   // drill (F1)
+        ui_->listdata, // statistics
+    };
+    for (QAction* action : unbuilt)
+        action->setEnabled(false);
 }
 
 QListView* Form1::list() const {
@@ -226,10 +258,10 @@ void Form1::refreshItemView() {
     if (r < 0)
         return;
     const Item& item = document_.items().at(r);
-    ui_->mondai->setText(trimSpaces(item.question));
-    ui_->kaitou->setText(trimSpaces(item.answer));
-    ui_->bikou->setText(trimSpaces(item.note));
-    ui_->jyuuyou->setText(trimSpaces(item.importance));
+    setTextFromStart(*ui_->mondai, trimSpaces(item.question));
+    setTextFromStart(*ui_->kaitou, trimSpaces(item.answer));
+    setTextFromStart(*ui_->bikou, trimSpaces(item.note));
+    setTextFromStart(*ui_->jyuuyou, trimSpaces(item.importance));
     showRecordTexts(item.timesAsked, item.timesCorrect, item.correctRate + u"%"_s,
                     item.averageTime + u"秒"_s);
     ui_->Label1->setText(u"No."_s + QString::number(r + 1));
@@ -283,7 +315,7 @@ QString Form1::fieldText(MainField field) const {
 }
 
 void Form1::setFieldText(MainField field, const QString& text) {
-    this->field(field)->setText(text);
+    setTextFromStart(*this->field(field), text);
 }
 
 void Form1::selectFieldText(MainField field) {
@@ -330,6 +362,18 @@ void Form1::followOptions() {
     p.setColor(QPalette::Text, toQColor(options_.schemeForeColor()));
     ui_->List1->setPalette(p);
     ui_->skaisi->setText(drillMenuCaption(options_.values().mode));
+}
+
+void Form1::openSettingsWindow() {
+    Form3& settings = *settingsWindow_;
+    // With its native window made, the frame is known where the platform tells it early.
+    settings.winId();
+    // Kept over this window by the window manager, as a child dialog would be.
+    settings.windowHandle()->setTransientParent(windowHandle());
+    centreOverWindow(settings, *this);
+    setStatusText(u"設定変更中"_s);
+    settings.exec();
+    setStatusText(QString());
 }
 
 void Form1::previousClicked() {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -18,6 +19,8 @@ class Form1;
 
 namespace tavrik {
 
+class Form3;
+
 class Form1 : public QMainWindow, public MainView {
     Q_OBJECT
 public:
@@ -28,14 +31,18 @@ public:
     ~Form1() override;
 
     // The start-up steps after the single-instance check: size, placement, status,
-    // stored position and options, drill caption, start-up group.
-    void startUp();
+    // stored position and options, drill caption, start-up group (`groupFile` when the
+    // command line names one, else the stored start-up file).
+    void startUp(const std::optional<QString>& groupFile = std::nullopt);
     // A close requested by the system (session end, SIGTERM): no question, options stored;
     // a quit question already open is answered No first.
     void closeForSystem();
     // The close went through (options stored or removed): the program is ending, even when
     // the close came while start-up still had a message open and the window was never shown.
     bool isClosed() const { return closed_; }
+    // Stores the window position and the options, or removes the whole settings entry when
+    // reji is set: what the close does before the program ends.
+    void storeOrRemoveOptions();
 
     // What the commands of this window, and the windows it opens, work on.
     MainContext context() { return {document_, options_, services_, *this}; }
@@ -60,6 +67,11 @@ public:
     void focusControl(MainControl control) override;
     QWidget& widget() override { return *this; }
 
+    // The settings window, created hidden with the main window and kept for the whole run.
+    Form3& settingsWindow() const { return *settingsWindow_; }
+    // The Click of settei (F2): the settings window, modally, over this one.
+    void openSettingsWindow();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,6 +80,9 @@ private:
     // Layout and wiring.
     void layOut();
     void placeLabel1();
+    // The menu items whose windows are not there yet stand disabled, F1 and F2 with them, so
+    // that no command silently does nothing. Each window's work takes its item off the list.
+    void disableUnbuiltCommands();
     void connectCommands();
     // The list's colours and the drill menu item's caption, from the current options.
     void followOptions();
@@ -87,9 +102,9 @@ private:
     bool fieldKeyPress(QLineEdit* field, QKeyEvent& event);
 
     // Start-up and close (Form1Lifecycle.cpp).
-    QPoint centredPosition() const;
+    // The top-left that centres a window of outer size `outer` on the screen.
+    QPoint centredPosition(QSize outer) const;
     void restorePosition();
-    void storeOrRemoveOptions();
     double toTwips(int pixels, bool vertical) const;
 
     Services& services_;
@@ -98,6 +113,8 @@ private:
 
     std::unique_ptr<Ui::Form1> ui_;
     QLabel* statusPanel_ = nullptr;
+    // A window of its own, not a child: its controls' names must not shadow this window's.
+    std::unique_ptr<Form3> settingsWindow_;
     // True while selectRow changes the selection, which refreshes once itself.
     bool selecting_ = false;
     // The list ignored the last mouse press, so it ignores its release too.

@@ -1,5 +1,7 @@
 #include "support/MainWindowFixture.h"
 
+#include "ui/ProgramIcon.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,10 @@ QString useScratchSettings() {
     }();
     Q_UNUSED(set);
     return dir.path();
+}
+
+MainWindowFixture::ProgramLook::ProgramLook() {
+    QApplication::setWindowIcon(programIcon());
 }
 
 void MainWindowFixture::fill(std::vector<Item> items, int selected) {
@@ -55,6 +61,11 @@ QString MainWindowFixture::text(const QString& name) const {
     if (const auto* label = control<QLabel>(name))
         return label->text();
     return u"<missing "_s + name + u">"_s;
+}
+
+void settleLayouts() {
+    for (int round = 0; round < 8; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 QString focusName() {

@@ -146,6 +146,8 @@ private slots:
         f.prompter.onAsk = [&](const Prompt&) {
             numberBehindBox = f.window.findChild<QLabel*>(u"Label1"_s)->text();
         };
+        if (!box.isEmpty())
+            f.prompter.answer(PromptAnswer::Ok);
         reportGroupRead(f.window.context(), u"new.txt"_s, outcome, appending);
         if (!box.isEmpty() && number == u"EMPTY"_s)
             QCOMPARE(numberBehindBox, number);
@@ -190,6 +192,7 @@ private slots:
         f.fill({Item::withEmptyRecord(u"Q1"_s, u"A1"_s, {}, u"0"_s)}, 0);
         const QString path = QStringLiteral(TAVRIK_FIXTURES) + u"/groupread/"_s + file;
         ItemTable& items = f.document.items();
+        f.prompter.answer(PromptAnswer::Ok);
         reportGroupRead(f.window.context(), path,
                         appending ? appendGroupFile(items, path) : openGroupFile(items, path),
                         appending);
