@@ -563,6 +563,13 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
         return outcome;
     }
 
+    // A name that is not UTF-8 (a group opened by the bytes of its name) would reach the system
+    // changed here, and the save would make another file beside the group.
+    if (fileNameBytes(path) != QFile::encodeName(path)) {
+        outcome.status = GroupWriteStatus::IoError;
+        outcome.reason = u"このファイル名では保存できません。"_s;
+        return outcome;
+    }
     // The rename below would put a file in place of a pipe, a device or a directory.
     if (const QFileInfo target(path); target.exists() && !target.isFile()) {
         outcome.status = GroupWriteStatus::IoError;

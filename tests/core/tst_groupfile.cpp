@@ -464,6 +464,17 @@ void TestGroupFile::opensANameThatIsNotUtf8() {
     QCOMPARE(openGroupFile(table, path).status, GroupReadStatus::Read);
     QCOMPARE(appendGroupFile(table, path).status, GroupReadStatus::Read);
     QCOMPARE(describe(table), (QStringList{OneItem, OneItem}));
+
+    // Saving under that name writes that file, or refuses: it never makes a second file with a
+    // changed name beside it (the listing shows only names that are UTF-8).
+    if (writeGroupFile(table, path).status == GroupWriteStatus::Written) {
+        QFile written;
+        QVERIFY(written.open(::open(name.constData(), O_RDONLY), QIODevice::ReadOnly,
+                             QFileDevice::AutoCloseHandle));
+        QCOMPARE(written.readAll(),
+                 fileBytes(header() + record(u"問題"_s, u"解答"_s) + record(u"問題"_s, u"解答"_s)));
+    }
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 0);
 }
 
 // The file is read a piece at a time (64 KiB first): a line end or a two-byte character may
