@@ -71,7 +71,8 @@ def main():
                 shown.append((drawn - start) / 1e6)
                 print(f"run {run + 1}: mapped {(mapped - start) / 1e6:.1f} ms, "
                       f"first frame {shown[-1]:.1f} ms")
-            print(f"median to the first frame: {statistics.median(shown):.1f} ms "
+            print(f"median to the first frame: {statistics.median(shown):.1f} ms, "
+                  f"fastest {min(shown):.1f} ms "
                   f"({runs} runs, {'32,767 items' if with_group else 'no start-up file'})")
         finally:
             xvfb.terminate()
