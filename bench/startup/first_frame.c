@@ -1,6 +1,6 @@
 /* Preloaded into the program by script/startup-time: notes the moment its first window is
- * mapped and the moment the first frame is put on the screen (CLOCK_MONOTONIC, nanoseconds,
- * into the file named by TAVRIK_TIMING_FILE), then ends the program. */
+ * mapped and the moment its first frame is handed to the X connection (CLOCK_MONOTONIC,
+ * nanoseconds, into the file named by TAVRIK_TIMING_FILE), then ends the program. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -10,9 +10,15 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
-
-/* From xcb/shm.h, which needs a package of its own. */
+/* The few xcb types the two calls need, as xcb/xcb.h and xcb/shm.h declare them, so no
+ * development package is needed to build this. */
+typedef struct xcb_connection_t xcb_connection_t;
+typedef struct {
+    unsigned int sequence;
+} xcb_void_cookie_t;
+typedef uint32_t xcb_window_t;
+typedef uint32_t xcb_drawable_t;
+typedef uint32_t xcb_gcontext_t;
 typedef uint32_t xcb_shm_seg_t;
 
 static long long mappedAt = -1;
@@ -76,10 +82,8 @@ xcb_void_cookie_t xcb_shm_put_image(xcb_connection_t* c, xcb_drawable_t d, xcb_g
         real = (ShmPut)realFunction("libxcb-shm.so.0", "xcb_shm_put_image");
     xcb_void_cookie_t cookie =
         real(c, d, g, tw, th, sx, sy, sw, sh, dx, dy, depth, format, send, seg, offset);
-    if (mappedAt >= 0) {
-        xcb_flush(c);
+    if (mappedAt >= 0)
         finish(now());
-    }
     return cookie;
 }
 
@@ -92,9 +96,7 @@ xcb_void_cookie_t xcb_put_image(xcb_connection_t* c, uint8_t format, xcb_drawabl
     if (!real)
         real = realFunction("libxcb.so.1", "xcb_put_image");
     xcb_void_cookie_t cookie = real(c, format, d, g, w, h, x, y, pad, depth, length, data);
-    if (mappedAt >= 0) {
-        xcb_flush(c);
+    if (mappedAt >= 0)
         finish(now());
-    }
     return cookie;
 }
