@@ -17,9 +17,11 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -28,6 +30,8 @@
 #include <QShortcutEvent>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -86,6 +90,17 @@ int captionTwips(const QPushButton& button, const QString& caption) {
     text.remove(u'&');
     return twips(button.fontMetrics().horizontalAdvance(text) +
                  2 * button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) + 4);
+}
+
+// The height of one laid-out line of Japanese and Latin text: a CJK fallback font can make a
+// line taller than the font's own metrics say.
+int textLineHeight(const QFont& font) {
+    QTextLayout layout(u"漢字かなカナAg"_s, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10000);
+    layout.endLayout();
+    return std::max(QFontMetrics(font).lineSpacing(), int(std::ceil(line.height())));
 }
 
 void setGeometryTwips(QWidget* w, int left, int top, int width, int height) {
@@ -189,6 +204,9 @@ void Form2::createControls() {
         multi->setReadOnly(true);
         multi->setFont(small);
         multi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // Long texts wrap onto the next line, also within a word longer than the box.
+        multi->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         multi->setAccessibleName(accessibleNames[k]);
         multi->hide();
         longBoxes_[size_t(k)] = multi;
@@ -271,6 +289,15 @@ void Form2::layOut() {
     boxWidth_ = BoxWidth;
     boxHeight_ = std::max({BoxHeight, twips(lineBoxes_[0]->sizeHint().height()),
                            twips(text3_[0]->sizeHint().height())});
+    if (options().sorlm) {
+        // The long-text boxes are there to show a few lines at once: at least two full lines
+        // of their font, whatever its line height, with the rest of the window moved down.
+        const QPlainTextEdit* box = longBoxes_[0];
+        const int margins =
+            2 * box->frameWidth() + 2 * int(std::ceil(box->document()->documentMargin()));
+        boxHeight_ = std::max({boxHeight_, twips(2 * textLineHeight(box->font()) + margins),
+                               twips(text3_[1]->sizeHint().height())});
+    }
 
     label1_->setText(u"問題No.0 /0"_s);
     label1_->adjustSize();
@@ -449,9 +476,7 @@ void Form2::showEntry() {
     setBoxText(answerBox(), swapped ? item.question : item.answer);
 
     noteText_ = noteLineBeforeReveal(item.note, item.importance);
-    bikouh_->setText(
-        bikouh_->fontMetrics().elidedText(noteText_, Qt::ElideRight, bikouh_->width()));
-    bikouh_->setToolTip(noteText_);
+    showNoteLine();
 
     record_ = DrillRecord::of(item);
     showRecord();
@@ -459,6 +484,15 @@ void Form2::showEntry() {
 
     describeQuestion();
     lastJudgement_.clear();
+}
+
+void Form2::showNoteLine() {
+    // The line is one line high: a note of several lines (a hand-edited file) shows them side
+    // by side, cut short with "…" when it is too long; the tool tip holds all of it.
+    QString line = noteText_;
+    line.replace(u"\r\n"_s, u" "_s).replace(u'\r', u' ').replace(u'\n', u' ');
+    bikouh_->setText(bikouh_->fontMetrics().elidedText(line, Qt::ElideRight, bikouh_->width()));
+    bikouh_->setToolTip(noteText_);
 }
 
 void Form2::describeQuestion() {
@@ -501,12 +535,16 @@ void Form2::showRecord() {
     }
 }
 
-bool Form2::stepDrill() {
+void Form2::commitRecord() {
     const int r = queue_.currentRow();
     Item item = host_.main.document.items().at(r);
     record_.writeTo(item);
     if (!(item == host_.main.document.items().at(r)))
         host_.main.document.items().setItem(r, std::move(item));
+}
+
+bool Form2::stepDrill() {
+    commitRecord();
 
     if (slideState_ == 0 || slideState_ == 2) {
         const StepDirection direction =
@@ -617,9 +655,7 @@ void Form2::timer1Tick() {
 void Form2::completeReveal() {
     const Item& item = host_.main.document.items().at(queue_.currentRow());
     noteText_ = noteLineAfterReveal(item.note, item.importance);
-    bikouh_->setText(
-        bikouh_->fontMetrics().elidedText(noteText_, Qt::ElideRight, bikouh_->width()));
-    bikouh_->setToolTip(noteText_);
+    showNoteLine();
     command4_->setEnabled(true);
     command5_->setEnabled(true);
 
@@ -677,6 +713,8 @@ void Form2::judge(Judgement judgement) {
     command6_->setEnabled(false);
 
     if (options().anime) {
+        // The judgement is final now: ending the drill during the slide keeps it.
+        commitRecord();
         setMoveButtonsEnabled(false);
         timer2_->start();
         return;
@@ -714,6 +752,8 @@ void Form2::leave(StepDirection direction) {
         // The old question vanishes at once; only the new one slides in.
         questionLeft_ = forward ? -boxWidth_ : innerWidth_;
         placeQuestionBox();
+        // A penalty already taken stays, also when the drill ends before the next question.
+        commitRecord();
         setMoveButtonsEnabled(false);
         timer2_->start();
         return;
@@ -800,6 +840,14 @@ void Form2::focusForNewQuestion() {
 }
 
 void Form2::flagCandidate() {
+    // The button turns itself off; the focus goes back to what the question waits for, not on
+    // along the chain to 終了.
+    if (isShownAndEnabled(command1_))
+        focusForNewQuestion();
+    else if (isShownAndEnabled(command4_) && options().jsaiten)
+        (typedMatched_ ? command4_ : command5_)->setFocus(Qt::OtherFocusReason);
+    else if (!command4_->isHidden())
+        answerBox()->setFocus(Qt::OtherFocusReason);
     command6_->setEnabled(false);
     const int r = queue_.currentRow();
     if (candidates_.containsNumber(r + 1)) {
@@ -820,11 +868,19 @@ void Form2::timer3Tick() {
     setNumberLabel(label1_->text() + limitMark(passed));
     describeQuestion();
     const QPointer<Form2> self(this);
+    // The box comes by itself, not from a key: the window manager need not hand the keyboard
+    // back afterwards, and the main window is hidden. It goes back to the drill, or to the
+    // memo when the user was writing there.
+    const QPointer<QWidget> hadKeyboard = QApplication::activeWindow();
     inClockTick_ = true;
     host_.main.services.prompter.inform(limitMessage(passed));
     if (!self)
         return;
     inClockTick_ = false;
+    if (hadKeyboard && hadKeyboard == memo_.data() && memo_->isVisible())
+        memo_->activateWindow();
+    else if (isVisible())
+        activateWindow();
     record_ = timeOutPenalty(record_, options().tover);
     showRecord();
 }
@@ -844,6 +900,14 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
                 }
             }
             return true;
+        }
+        // The focus waits on 終了 while the questions change over; Enter or Space pressed on
+        // there to reach the next question must not end the drill.
+        if (button == command7_ && timer2_->isActive() &&
+            (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+                return true;
         }
         if (button == command1_) {
             if (event->type() == QEvent::MouseButtonPress &&

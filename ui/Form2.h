@@ -83,6 +83,8 @@ private:
     // Leaves the question: writes the record into its row and moves by slideState. False when
     // the drill ended.
     bool stepDrill();
+    // Writes the record labels into the current item's row.
+    void commitRecord();
     void endDrill();
 
     void toggleConfident();
@@ -100,6 +102,7 @@ private:
     void focusForNewQuestion();
     void setNumberLabel(const QString& text);
     void showRecord();
+    void showNoteLine();
     void placeQuestionBox();
     void placeAnswerBox();
     void describe(QWidget* widget, const QString& description);

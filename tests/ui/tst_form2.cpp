@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QTextBlock>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -145,6 +146,7 @@ private slots:
     void modeThatSelectsNothingShowsTheBox();
     void boxSetsAndColours_data();
     void boxSetsAndColours();
+    void layoutFollowsTheRules_data();
     void layoutFollowsTheRules();
     void entryShowsNumberNoteAndSwap_data();
     void entryShowsNumberNoteAndSwap();
@@ -161,10 +163,14 @@ private slots:
     void confidentModeByTheRightButton();
     void confidentModeEndsWithTheQuestion();
     void accessKeysActOnTheShownSet();
+    void keysMashedDuringTheSlidesDoNoHarm_data();
+    void keysMashedDuringTheSlidesDoNoHarm();
     void questionLimitMarksAndPenalises();
     void drillLimitMarksEveryLaterQuestion();
     void bothLimitsInOneTick();
     void clockStandsStillWhileItsBoxIsOpen();
+    void limitBoxHandsTheKeyboardBack_data();
+    void limitBoxHandsTheKeyboardBack();
     void nextAndPreviousWithoutCounting_data();
     void nextAndPreviousWithoutCounting();
     void previousRuleAndLoopWraps();
@@ -172,8 +178,12 @@ private slots:
     void leavingAPenalisedQuestionKeepsThePenalty();
     void candidatesGoToTheDeletionWindow();
     void flaggedItemComingBackCannotBeFlaggedAgain();
+    void flaggingLeavesTheFocusWhereTheQuestionNeedsIt_data();
+    void flaggingLeavesTheFocusWhereTheQuestionNeedsIt();
     void endingWithARevealedAnswerKeepsTheRecord();
     void windowManagerCloseEndsTheDrill();
+    void endingDuringTheSlideKeepsWhatWasDecided_data();
+    void endingDuringTheSlideKeepsWhatWasDecided();
     void systemEndDuringADrillStoresTheOptions();
     void memoWindowAccompaniesTheDrill();
     void screenReaderHearsTheDrill();
@@ -293,18 +303,36 @@ void TestForm2::boxSetsAndColours() {
         QVERIFY(box->document()->documentLayout()->documentSize().height() > 1);
         QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(box->font().pointSizeF() < 10);
+        // The box shows at least its first two lines in full, in whatever font the machine has.
+        QTextCursor second(box->document());
+        QVERIFY(second.movePosition(QTextCursor::Down));
+        QVERIFY(second.block() == box->document()->firstBlock()); // a wrapped line, not a block
+        QVERIFY2(box->cursorRect(second).bottom() < box->viewport()->height(),
+                 qPrintable(u"line bottom %1, view %2"_s.arg(box->cursorRect(second).bottom())
+                                .arg(box->viewport()->height())));
+        QVERIFY(box->viewport()->height() >= 2 * box->fontMetrics().lineSpacing());
     } else {
         QCOMPARE(d.c(u"Text1_0"_s)->font().pointSize(), 18);
         QVERIFY(d.c(u"Text1_0"_s)->font().bold());
     }
 }
 
+void TestForm2::layoutFollowsTheRules_data() {
+    QTest::addColumn<bool>("sorlm");
+    QTest::newRow("set 0") << false;
+    QTest::newRow("set 1: taller boxes, the rest moved down") << true;
+}
+
 void TestForm2::layoutFollowsTheRules() {
+    QFETCH(bool, sorlm);
     Drill d(2);
-    d.set([](Options& o) { o.jsaiten = true; });
+    d.set([&](Options& o) {
+        o.jsaiten = true;
+        o.sorlm = sorlm;
+    });
     QVERIFY(d.start());
     const QRect label = d.c(u"Label1"_s)->geometry();
-    const QRect q = d.c(u"Text1_0"_s)->geometry();
+    const QRect q = d.f->questionBox()->geometry();
     const int inner = d.f->width();
     QCOMPARE(inner, 412); // 6180 / 15
     QCOMPARE(label.topLeft(), QPoint(21, 21));
@@ -312,7 +340,7 @@ void TestForm2::layoutFollowsTheRules() {
     QVERIFY(q.height() >= 33);
     QVERIFY(std::abs(q.left() - (inner - q.width()) / 2) <= 1);
     QCOMPARE(q.top(), label.bottom() + 1 + 3);
-    for (const QString& name : {u"Text2_0"_s, u"Text1_1"_s, u"Text2_1"_s})
+    for (const QString& name : {u"Text1_0"_s, u"Text2_0"_s, u"Text1_1"_s, u"Text2_1"_s})
         QCOMPARE(d.c(name)->geometry(), q);
     for (const QString& name : {u"Text3_0"_s, u"Text3_1"_s}) {
         QCOMPARE(d.c(name)->size(), q.size());
@@ -368,6 +396,9 @@ void TestForm2::entryShowsNumberNoteAndSwap_data() {
     QTest::newRow("rirekae, 0.3 swaps") << QString() << u"0"_s << true << 0.3f << QString() << true;
     QTest::newRow("rirekae, above 0.3")
         << QString() << u"0"_s << true << 0.31f << QString() << false;
+    // A hand-edited file can hold line feeds: the one-line label shows every line.
+    QTest::newRow("hint of two lines")
+        << u"+一行目\n二行目"_s << u"0"_s << false << 0.0f << u"一行目 二行目"_s << false;
 }
 
 void TestForm2::entryShowsNumberNoteAndSwap() {
@@ -453,6 +484,8 @@ void TestForm2::revealSlidesTheAnswerAndShowsTheNote_data() {
     QTest::newRow("anime, plain note") << true << u"plain"_s << u"plain(重要度：1)"_s;
     QTest::newRow("anime, hint") << true << u"+hint"_s << u"hint(重要度：1)"_s;
     QTest::newRow("no anime, hidden note") << false << u"-secret"_s << u"(重要度：1)"_s;
+    QTest::newRow("no anime, note of three lines")
+        << false << u"一\r\n二\n三"_s << u"一 二 三(重要度：1)"_s;
 }
 
 void TestForm2::revealSlidesTheAnswerAndShowsTheNote() {
@@ -729,6 +762,61 @@ void TestForm2::accessKeysActOnTheShownSet() {
     QCOMPARE(d.stored(2), u"0|0|0|0"_s);
 }
 
+void TestForm2::keysMashedDuringTheSlidesDoNoHarm_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("flagged");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringList();
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QStringList();
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << QStringList();
+    QTest::newRow("Alt+X") << int(Qt::Key_X) << int(Qt::AltModifier) << QStringList();
+    QTest::newRow("Alt+Z") << int(Qt::Key_Z) << int(Qt::AltModifier) << QStringList();
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier) << QStringList();
+    // 削除候補 flags what is on the screen: the revealed item, then the one sliding in, once each.
+    QTest::newRow("Alt+D") << int(Qt::Key_D) << int(Qt::AltModifier)
+                           << QStringList{u"1：q1"_s, u"2：q2"_s};
+}
+
+// Every tick of both slides gets the key; the drill must come out of them with one reveal, one
+// judgement written and the next question open.
+void TestForm2::keysMashedDuringTheSlidesDoNoHarm() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, flagged);
+    Drill d(3);
+    d.set([](Options& o) { o.anime = true; });
+    QVERIFY(d.start());
+    d.f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.f));
+    const auto mash = [&] {
+        QWidget* target = d.f->focusWidget() ? d.f->focusWidget() : d.f.data();
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    };
+    d.tick3(30);
+    d.b(u"Command1"_s)->click();
+    for (int i = 0; d.f->timer1Active() && i < 1000; ++i) {
+        mash();
+        d.f->timer1Tick();
+    }
+    QCOMPARE(d.buttons(), u"4+ 5+"_s);
+    d.b(u"Command4"_s)->click();
+    for (int i = 0; d.f->timer2Active() && i < 1000; ++i) {
+        mash();
+        QVERIFY(!d.ended());
+        d.f->timer2Tick();
+    }
+    QVERIFY(!d.ended());
+    QCOMPARE(d.number(), u"問題No.2 /3"_s);
+    QCOMPARE(d.stored(0), u"1|1|100|3"_s);
+    QCOMPARE(d.stored(1), u"0|0|0|0"_s);
+    QCOMPARE(d.buttons(), u"1+ 2+ 3+"_s);
+    QStringList entries;
+    for (int p = 0; p < d.f->candidates().count(); ++p)
+        entries << d.f->candidates().text(p);
+    QCOMPARE(entries, flagged);
+    QVERIFY(d.prompter.asked.empty());
+}
+
 void TestForm2::questionLimitMarksAndPenalises() {
     std::vector<Item> items = numbered(10);
     items[1].timesAsked = u"4"_s;
@@ -828,6 +916,41 @@ void TestForm2::clockStandsStillWhileItsBoxIsOpen() {
     d.prompter.onAsk = nullptr;
     d.tick3(1);
     QCOMPARE(d.f->clock().drillTenths, 12);
+}
+
+// The limit's box opens by itself, from the clock; once it closes, the keys must reach the
+// drill again even when the window system put the focus elsewhere.
+void TestForm2::limitBoxHandsTheKeyboardBack_data() {
+    QTest::addColumn<bool>("inMemo");
+    QTest::newRow("to the drill") << false;
+    QTest::newRow("to the memo the user was writing in") << true;
+}
+
+void TestForm2::limitBoxHandsTheKeyboardBack() {
+    QFETCH(bool, inMemo);
+    Drill d(2);
+    d.set([](Options& o) {
+        o.time1 = u"1"_s;
+        o.memo = true;
+    });
+    QVERIFY(d.start());
+    QWidget* had = inMemo ? static_cast<QWidget*>(d.f->memoWindow()) : d.f.data();
+    had->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), had);
+    QWidget elsewhere;
+    elsewhere.show();
+    d.prompter.answer(PromptAnswer::Ok);
+    d.prompter.onAsk = [&](const Prompt&) {
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    };
+    d.tick3(11);
+    QCOMPARE(d.prompter.asked.size(), size_t(1));
+    QTRY_COMPARE(QApplication::activeWindow(), had);
+    if (!inMemo) {
+        QTest::keyClick(d.f, Qt::Key_X, Qt::AltModifier);
+        QVERIFY(!d.f->answerBox()->isHidden());
+    }
 }
 
 void TestForm2::nextAndPreviousWithoutCounting_data() {
@@ -1009,6 +1132,45 @@ void TestForm2::flaggedItemComingBackCannotBeFlaggedAgain() {
     QCOMPARE(d.f->candidates().count(), 1);
 }
 
+void TestForm2::flaggingLeavesTheFocusWhereTheQuestionNeedsIt_data() {
+    QTest::addColumn<bool>("jsaiten");
+    QTest::addColumn<bool>("revealed");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("open, clicked") << false << false << false << u"Command1"_s;
+    QTest::newRow("open, Alt+D") << false << false << true << u"Command1"_s;
+    QTest::newRow("open, typed answers") << true << false << true << u"Text3_0"_s;
+    QTest::newRow("revealed") << false << true << false << u"Text2_0"_s;
+    QTest::newRow("revealed, typed answer wrong") << true << true << true << u"Command5"_s;
+}
+
+// 削除候補 turns itself off, and the focus must not drop onto 終了, where the next Enter
+// would end the drill.
+void TestForm2::flaggingLeavesTheFocusWhereTheQuestionNeedsIt() {
+    QFETCH(bool, jsaiten);
+    QFETCH(bool, revealed);
+    QFETCH(bool, byKey);
+    QFETCH(QString, focus);
+    Drill d(3);
+    d.set([&](Options& o) {
+        o.anime = false;
+        o.jsaiten = jsaiten;
+    });
+    QVERIFY(d.start());
+    d.f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.f));
+    if (revealed)
+        d.reveal();
+    if (byKey)
+        QTest::keyClick(d.f, Qt::Key_D, Qt::AltModifier);
+    else
+        QTest::mouseClick(d.b(u"Command6"_s), Qt::LeftButton);
+    QCOMPARE(d.f->candidates().count(), 1);
+    QCOMPARE(d.focus(), focus);
+    QTest::keyClick(d.f->focusWidget(), Qt::Key_Return);
+    QVERIFY(!d.ended());
+}
+
 void TestForm2::endingWithARevealedAnswerKeepsTheRecord() {
     std::vector<Item> items = numbered(3);
     items[0].timesAsked = u"2"_s;
@@ -1037,6 +1199,54 @@ void TestForm2::windowManagerCloseEndsTheDrill() {
     QVERIFY(d.window.isVisible());
     QCOMPARE(d.stored(0), u"1|1|100|1"_s);
     QCOMPARE(d.stored(1), u"0|0|0|0"_s);
+}
+
+void TestForm2::endingDuringTheSlideKeepsWhatWasDecided_data() {
+    QTest::addColumn<bool>("judged");
+    QTest::addColumn<bool>("byWindowManager");
+    QTest::addColumn<QString>("record");
+    QTest::newRow("正解, then 終了") << true << false << u"5|3|60|4.2"_s;
+    QTest::newRow("正解, then the window manager's close") << true << true << u"5|3|60|4.2"_s;
+    QTest::newRow("次へ past the limit, then 終了") << false << false << u"4|1|25|4"_s;
+}
+
+// A judgement (or a penalty carried out by 次へ) is decided once the old question starts to
+// slide away; ending the drill before the slide reaches the next question must not lose it.
+void TestForm2::endingDuringTheSlideKeepsWhatWasDecided() {
+    QFETCH(bool, judged);
+    QFETCH(bool, byWindowManager);
+    QFETCH(QString, record);
+    std::vector<Item> items = numbered(2);
+    items[0].timesAsked = u"4"_s;
+    items[0].timesCorrect = u"2"_s;
+    items[0].correctRate = u"50"_s;
+    items[0].averageTime = u"4"_s;
+    Drill d(std::move(items));
+    d.set([](Options& o) {
+        o.anime = true;
+        o.time1 = u"10"_s;
+        o.tover = true;
+    });
+    QVERIFY(d.start());
+    if (judged) {
+        d.tick3(50);
+        d.reveal();
+        d.b(u"Command4"_s)->click();
+    } else {
+        d.prompter.answer(PromptAnswer::Ok);
+        d.tick3(101);
+        d.b(u"Command3"_s)->click();
+    }
+    QVERIFY(d.f->timer2Active());
+    QCOMPARE(d.f->slideState(), 0);
+    if (byWindowManager)
+        d.f->close();
+    else
+        d.b(u"Command7"_s)->click();
+    QVERIFY(d.ended());
+    QCOMPARE(d.stored(0), record);
+    QCOMPARE(d.stored(1), u"0|0|0|0"_s);
+    QCOMPARE(d.text(u"syukaisu"_s), record.section(u'|', 0, 0));
 }
 
 void TestForm2::systemEndDuringADrillStoresTheOptions() {
