@@ -1,11 +1,11 @@
 #include "storage/GroupFile.h"
 
 #include "model/ValueRules.h"
+#include "storage/AtomicFile.h"
 #include "storage/Cp932.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -385,29 +385,13 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
         return outcome;
     }
 
-    // The rename below would put a file in place of a pipe, a device or a directory.
-    if (const QFileInfo target(path); target.exists() && !target.isFile()) {
-        outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = u"通常のファイルではありません。"_s;
-        return outcome;
-    }
     // Written beside the old file and renamed over it, so a failure leaves the old file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const AtomicWriteResult written = writeAtomically(path, encoded.bytes);
+    if (!written.ok()) {
         outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = file.errorString();
-        return outcome;
-    }
-    if (file.write(encoded.bytes) != encoded.bytes.size()) {
-        outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = file.errorString();
-        file.cancelWriting();
-        return outcome;
-    }
-    if (!file.commit()) {
-        outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = file.errorString();
-        return outcome;
+        outcome.reason = written.error == AtomicWriteError::NotRegularFile
+                             ? u"通常のファイルではありません。"_s
+                             : written.systemReason();
     }
     return outcome;
 }
