@@ -1,11 +1,12 @@
-#include "model/Options.h"
-#include "storage/SettingsStore.h"
 #include "model/Clock.h"
+#include "model/GroupDocument.h"
+#include "model/Options.h"
+#include "model/RandomSource.h"
+#include "storage/SettingsStore.h"
 #include "ui/ColorChooser.h"
 #include "ui/FileChooser.h"
 #include "ui/Form1.h"
 #include "ui/Prompter.h"
-#include "model/RandomSource.h"
 #include "ui/Services.h"
 #include "ui/SingleInstance.h"
 #include "ui/TerminationWatcher.h"
@@ -35,8 +36,9 @@ int main(int argc, char* argv[]) {
     SettingsStore settings;
     Services services{prompter, files, colors, clock, random, settings};
     OptionsModel options;
+    GroupDocument document;
 
-    Form1 window(services, options);
+    Form1 window(services, options, document);
     // The system ending the program (SIGTERM) or the desktop session ending is the
     // system's close: no question, options stored.
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window,

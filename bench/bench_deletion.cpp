@@ -1,14 +1,15 @@
 // Deleting from a full group in the deletion window.
+#include "model/Clock.h"
+#include "model/GroupDocument.h"
 #include "model/ItemTable.h"
 #include "model/Options.h"
+#include "model/RandomSource.h"
 #include "storage/SettingsStore.h"
-#include "model/Clock.h"
 #include "ui/ColorChooser.h"
 #include "ui/FileChooser.h"
 #include "ui/Form1.h"
 #include "ui/Form6.h"
 #include "ui/Prompter.h"
-#include "model/RandomSource.h"
 #include "ui/Services.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,8 @@ struct FullGroup {
     SettingsStore settings = makeSettings(configDir);
     Services services{prompter, files, colors, clock, random, settings};
     OptionsModel options;
-    Form1 window{services, options};
+    GroupDocument document;
+    Form1 window{services, options, document};
 
     static SettingsStore makeSettings(const QTemporaryDir& dir) {
         QStandardPaths::setTestModeEnabled(true);
@@ -75,7 +77,7 @@ struct FullGroup {
         for (int i = 1; i <= ItemTable::MaxItems; ++i)
             items.push_back(
                 Item::withEmptyRecord(u"question %1"_s.arg(i), u"answer %1"_s.arg(i), {}, u"0"_s));
-        window.items().replaceAll(std::move(items));
+        document.items().replaceAll(std::move(items));
         window.selectRow(ItemTable::MaxItems / 2);
     }
 };
@@ -87,8 +89,8 @@ void deleteFromFullGroup(benchmark::State& state, int step) {
     for (auto _ : state) {
         state.PauseTiming();
         group.refill();
-        auto* dialog = new Form6(group.window);
-        dialog->candidates().fillFrom(group.window.items());
+        auto* dialog = new Form6(group.window.context());
+        dialog->candidates().fillFrom(group.document.items());
         QItemSelectionModel* selection = dialog->list()->selectionModel();
         if (step == 1) {
             dialog->selectAllEntries();
@@ -111,7 +113,7 @@ void deleteFromFullGroup(benchmark::State& state, int step) {
         delete dialog;
         state.ResumeTiming();
     }
-    state.counters["items left"] = group.window.items().count();
+    state.counters["items left"] = group.document.items().count();
 }
 
 void BM_DeletionWindow_DeleteAllOf32767(benchmark::State& state) {

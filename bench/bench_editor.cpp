@@ -1,15 +1,16 @@
 // Editor commands on a full group (32,767 items), shown offscreen, with the
 // events they cause (relayout, repaint) processed inside the timing.
 
-#include "model/Options.h"
-#include "storage/SettingsStore.h"
 #include "model/Clock.h"
+#include "model/GroupDocument.h"
+#include "model/Options.h"
+#include "model/RandomSource.h"
+#include "storage/SettingsStore.h"
 #include "ui/ColorChooser.h"
 #include "ui/FileChooser.h"
 #include "ui/Form1.h"
 #include "ui/ListCommands.h"
 #include "ui/Prompter.h"
-#include "model/RandomSource.h"
 #include "ui/RecordCommands.h"
 #include "ui/Services.h"
 
@@ -72,6 +73,7 @@ struct Editor {
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<Services> services;
     OptionsModel options;
+    GroupDocument document;
     std::unique_ptr<Form1> window;
 
     Editor() {
@@ -83,8 +85,8 @@ struct Editor {
         Options values = options.values();
         values.kndr = true;
         options.setValues(values);
-        window = std::make_unique<Form1>(*services, options);
-        window->items().replaceAll(fullGroup());
+        window = std::make_unique<Form1>(*services, options, document);
+        document.items().replaceAll(fullGroup());
         window->show();
         window->selectRow(0);
         settle();
@@ -96,7 +98,7 @@ struct Editor {
 void BM_EditorSwapQuestionsAndAnswers(benchmark::State& state) {
     Editor editor;
     for (auto _ : state) {
-        swapQuestionsAndAnswers(*editor.window);
+        swapQuestionsAndAnswers(editor.window->context());
         Editor::settle();
     }
 }
@@ -105,7 +107,7 @@ BENCHMARK(BM_EditorSwapQuestionsAndAnswers)->Unit(benchmark::kMillisecond);
 void BM_EditorResetAllRecords(benchmark::State& state) {
     Editor editor;
     for (auto _ : state) {
-        resetAllRecords(*editor.window);
+        resetAllRecords(editor.window->context());
         Editor::settle();
     }
 }
@@ -123,7 +125,7 @@ void BM_EditorCtrlDownOnFirstRow(benchmark::State& state) {
         state.PauseTiming();
         if (editor.window->selectedRow() != 1)
             state.SkipWithError("the moved item is not selected");
-        editor.window->items().swapWithNext(0);
+        editor.document.items().swapWithNext(0);
         editor.window->selectRow(0);
         Editor::settle();
         state.ResumeTiming();
@@ -135,15 +137,15 @@ void BM_EditorDeleteKeyOnFirstRow(benchmark::State& state) {
     Editor editor;
     QListView* list = editor.window->list();
     for (auto _ : state) {
-        const Item first = editor.window->items().at(0);
+        const Item first = editor.document.items().at(0);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QApplication::sendEvent(list, &press);
         Editor::settle();
 
         state.PauseTiming();
-        if (editor.window->items().count() != ItemTable::MaxItems - 1)
+        if (editor.document.items().count() != ItemTable::MaxItems - 1)
             state.SkipWithError("the item was not deleted");
-        editor.window->items().insert(0, first);
+        editor.document.items().insert(0, first);
         editor.window->selectRow(0);
         Editor::settle();
         state.ResumeTiming();

@@ -1,12 +1,19 @@
 #include "model/Options.h"
 
+#include "model/OptionKeys.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tavrik {
 
+Options::Options() {
+    for (const OptionKey& key : optionKeys())
+        setOptionValue(key, *this, key.defaultValue);
+}
+
 const QStringList& modeNames() {
-    static const QStringList names{u"ストレート"_s, u"シャッフル"_s, u"アシスト"_s, u"パスチェック"_s,
-                                   u"ヌックスルー"_s};
+    static const QStringList names{u"ストレート"_s, u"シャッフル"_s, u"アシスト"_s,
+                                   u"パスチェック"_s, u"ヌックスルー"_s};
     return names;
 }
 

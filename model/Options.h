@@ -10,26 +10,30 @@ namespace tavrik {
 // Colours are 24-bit values with red in bits 0-7, green 8-15, blue 16-23.
 using ColorValue = quint32;
 
+// One field per settings key; the constructor sets each to the default its key gives
+// (optionKeys()).
 struct Options {
-    int mode = 0;            // drill mode, 0..4 (modeNames)
-    int iroS = 0;            // colour scheme, 0..4 (schemeNames)
-    ColorValue iroB = 0xFFFFFF; // custom background, scheme 4 only
-    ColorValue iroF = 0x000000; // custom text colour, scheme 4 only
-    QString time1 = QStringLiteral("0");
-    QString time2 = QStringLiteral("0");
+    Options();
+
+    int mode{};        // drill mode, 0..4 (modeNames)
+    int iroS{};        // colour scheme, 0..4 (schemeNames)
+    ColorValue iroB{}; // custom background, scheme 4 only
+    ColorValue iroF{}; // custom text colour, scheme 4 only
+    QString time1;
+    QString time2;
     QString jopen;
-    bool loop = false;
-    bool tover = false;
-    bool jamiss = false;
-    bool rirekae = false;
-    bool anime = true;
-    bool memo = false;
-    bool kakunin = true;
-    bool kndr = false;
-    bool reji = false;
-    bool sorlm = false;
-    bool jsaiten = false;
-    QString saisyuu = QStringLiteral("No Data");
+    bool loop{};
+    bool tover{};
+    bool jamiss{};
+    bool rirekae{};
+    bool anime{};
+    bool memo{};
+    bool kakunin{};
+    bool kndr{};
+    bool reji{};
+    bool sorlm{};
+    bool jsaiten{};
+    QString saisyuu;
 
     bool operator==(const Options&) const = default;
 };

@@ -1,14 +1,12 @@
 #include "ui/EditCommands.h"
 
+#include "model/GroupDocument.h"
 #include "model/ItemTable.h"
 #include "model/TextCompare.h"
 #include "model/ValueRules.h"
-#include "ui/Form1.h"
-#include "ui/MainWindowControls.h"
+#include "ui/MainView.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
-
-#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -16,24 +14,9 @@ namespace tavrik {
 
 namespace {
 
-struct ItemFields {
-    QLineEdit* question;
-    QLineEdit* answer;
-    QLineEdit* note;
-    QLineEdit* importance;
-
-    bool found() const { return question && answer && note && importance; }
-};
-
-ItemFields itemFields(Form1& window) {
-    return {mainControl<QLineEdit>(window, u"mondai"_s),
-            mainControl<QLineEdit>(window, u"kaitou"_s), mainControl<QLineEdit>(window, u"bikou"_s),
-            mainControl<QLineEdit>(window, u"jyuuyou"_s)};
-}
-
-void reportAndFocus(Form1& window, const QString& status, const QString& focusTarget) {
-    window.setStatusText(status);
-    focusMainControl(window, focusTarget);
+void reportAndFocus(MainView& view, const QString& status, MainControl focusTarget) {
+    view.setStatusText(status);
+    view.focusControl(focusTarget);
 }
 
 // The first row other than `except` holding the same question and answer, letter case
@@ -52,67 +35,62 @@ int duplicateRow(const ItemTable& table, int except, QStringView question, QStri
 
 } // namespace
 
-void applyEdit(Form1& window) {
-    if (refuseEmptyGroup(window))
+void applyEdit(const MainContext& c) {
+    if (refuseEmptyGroup(c))
         return;
-    ItemTable& table = window.items();
-    const int row = window.selectedRow();
+    ItemTable& table = c.document.items();
+    MainView& view = c.view;
+    const int row = view.selectedRow();
     if (row < 0)
-        return reportAndFocus(window, u"適用する項目が選択されていません。"_s, u"List1"_s);
-    const ItemFields fields = itemFields(window);
-    if (!fields.found())
-        return;
+        return reportAndFocus(view, u"適用する項目が選択されていません。"_s, MainControl::List);
 
-    const QString question = fields.question->text();
-    const QString answer = fields.answer->text();
+    const QString question = view.fieldText(MainField::Question);
+    const QString answer = view.fieldText(MainField::Answer);
     // A field of tabs and spaces alone would be stored empty, and a file holding an empty
     // question or answer cannot be read back: such a field counts as not filled in.
     if (sanitizeField(question).isEmpty())
-        return reportAndFocus(window, u"問題が入力されていません。"_s, u"mondai"_s);
+        return reportAndFocus(view, u"問題が入力されていません。"_s, MainControl::Question);
     if (sanitizeField(answer).isEmpty())
-        return reportAndFocus(window, u"解答が入力されていません。"_s, u"kaitou"_s);
+        return reportAndFocus(view, u"解答が入力されていません。"_s, MainControl::Answer);
 
     if (duplicateRow(table, row, trimSpaces(question), trimSpaces(answer)) >= 0) {
-        window.services().prompter.warn(
-            u"既に同一の項目が存在しています。変更を適用できませんでした。"_s);
+        c.services.prompter.warn(u"既に同一の項目が存在しています。変更を適用できませんでした。"_s);
         return;
     }
 
-    if (trimSpaces(fields.importance->text()).isEmpty())
-        fields.importance->setText(u"0"_s);
+    if (trimSpaces(view.fieldText(MainField::Importance)).isEmpty())
+        view.setFieldText(MainField::Importance, u"0"_s);
 
     // The fields keep the text as typed; only the table takes the cleaned form.
     Item item = table.at(row);
     item.question = sanitizeField(question);
     item.answer = sanitizeField(answer);
-    item.note = sanitizeField(fields.note->text());
-    item.importance = numberText(leadingNumber(sanitizeField(fields.importance->text())));
+    item.note = sanitizeField(view.fieldText(MainField::Note));
+    item.importance =
+        numberText(leadingNumber(sanitizeField(view.fieldText(MainField::Importance))));
     table.setItem(row, std::move(item));
 
-    reportAndFocus(window, u"変更を適用しました。"_s, u"List1"_s);
+    reportAndFocus(view, u"変更を適用しました。"_s, MainControl::List);
 }
 
-void revertEdit(Form1& window) {
-    if (refuseEmptyGroup(window))
+void revertEdit(const MainContext& c) {
+    if (refuseEmptyGroup(c))
         return;
-    const ItemTable& table = window.items();
-    const int row = window.selectedRow();
+    const ItemTable& table = c.document.items();
+    MainView& view = c.view;
+    const int row = view.selectedRow();
     if (row < 0)
-        return reportAndFocus(window, u"元に戻す位置が選択されていません。"_s, u"List1"_s);
-    const ItemFields fields = itemFields(window);
-    if (!fields.found())
-        return;
+        return reportAndFocus(view, u"元に戻す位置が選択されていません。"_s, MainControl::List);
 
     const Item& item = table.at(row);
-    fields.question->setText(item.question);
-    fields.answer->setText(item.answer);
-    fields.note->setText(item.note);
-    fields.importance->setText(item.importance);
+    view.setFieldText(MainField::Question, item.question);
+    view.setFieldText(MainField::Answer, item.answer);
+    view.setFieldText(MainField::Note, item.note);
+    view.setFieldText(MainField::Importance, item.importance);
 
-    window.setStatusText(u"元に戻しました。"_s);
-    fields.question->setFocus(Qt::OtherFocusReason);
-    // It may have held the focus already, so no focus event selects its text.
-    fields.question->selectAll();
+    view.setStatusText(u"元に戻しました。"_s);
+    view.focusControl(MainControl::Question);
+    view.selectFieldText(MainField::Question);
 }
 
 } // namespace tavrik

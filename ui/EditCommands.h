@@ -3,9 +3,9 @@
 
 namespace tavrik {
 
-class Form1;
+struct MainContext;
 
-void applyEdit(Form1& window);  // tekiyou
-void revertEdit(Form1& window); // modosu
+void applyEdit(const MainContext& c);  // tekiyou
+void revertEdit(const MainContext& c); // modosu
 
 } // namespace tavrik

@@ -1,11 +1,11 @@
 #include "ui/FileCommands.h"
 
+#include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "storage/GroupFile.h"
 #include "ui/FileChooser.h"
-#include "ui/Form1.h"
 #include "ui/GroupReadReport.h"
-#include "ui/MainWindowControls.h"
+#include "ui/MainView.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
 
@@ -21,23 +21,23 @@ const QString CrLf = u"\r\n"_s;
 
 // The one dialog object of the window: every file dialog shows the same filter and starts
 // from the name chosen last in any of them.
-std::optional<QString> chooseFile(Form1& window, const QString& title, bool forSaving) {
-    FileRequest request{title, u"テキストファイル(*.txt)|*.txt"_s, window.lastChosenName()};
-    FileChooser& files = window.services().files;
+std::optional<QString> chooseFile(const MainContext& c, const QString& title, bool forSaving) {
+    FileRequest request{title, u"テキストファイル(*.txt)|*.txt"_s, c.document.lastChosenName()};
+    FileChooser& files = c.services.files;
     std::optional<QString> chosen = forSaving ? files.saveFile(request) : files.openFile(request);
     if (chosen)
-        window.setLastChosenName(*chosen);
+        c.document.setLastChosenName(*chosen);
     return chosen;
 }
 
 // The save dialog, again and again until the user picks a free name, agrees to overwrite an
 // existing one, or cancels (nullopt).
-std::optional<QString> chooseSaveName(Form1& window) {
+std::optional<QString> chooseSaveName(const MainContext& c) {
     for (;;) {
-        std::optional<QString> chosen = chooseFile(window, u"グループを保存"_s, true);
+        std::optional<QString> chosen = chooseFile(c, u"グループを保存"_s, true);
         if (!chosen || !groupFileExists(*chosen))
             return chosen;
-        const PromptAnswer answer = window.services().prompter.ask(
+        const PromptAnswer answer = c.services.prompter.ask(
             {u"既に存在する名前です。"_s + CrLf + *chosen + CrLf + u"上書きしますか？"_s,
              PromptIcon::Question, PromptButtons::YesNoCancel, PromptAnswer::No});
         if (answer == PromptAnswer::Yes)
@@ -60,9 +60,9 @@ QString visibleCharacter(const QString& character) {
 
 // Writes the group; on failure tells the user why and returns false. The writer changes
 // nothing on disk unless the whole new file is in place.
-bool writeGroup(Form1& window, const QString& path) {
-    const GroupWriteOutcome outcome = writeGroupFile(window.items(), path);
-    Prompter& prompter = window.services().prompter;
+bool writeGroup(const MainContext& c, const QString& path) {
+    const GroupWriteOutcome outcome = writeGroupFile(c.document.items(), path);
+    Prompter& prompter = c.services.prompter;
     switch (outcome.status) {
     case GroupWriteStatus::Written:
         return true;
@@ -83,75 +83,75 @@ bool writeGroup(Form1& window, const QString& path) {
     return false;
 }
 
-void readGroup(Form1& window, const QString& path, bool appending) {
+void readGroup(const MainContext& c, const QString& path, bool appending) {
     // The reader's own refusals come before it begins, and so before its progress text.
     if (hasGroupFileName(path) && groupFileExists(path))
-        window.setStatusText(appending ? u"ファイルを読み込んでいます..."_s
+        c.view.setStatusText(appending ? u"ファイルを読み込んでいます..."_s
                                        : u"ファイルを開いています..."_s);
-    const GroupReadOutcome outcome =
-        appending ? appendGroupFile(window.items(), path) : openGroupFile(window.items(), path);
-    reportGroupRead(window, path, outcome, appending);
+    const GroupReadOutcome outcome = appending ? appendGroupFile(c.document.items(), path)
+                                               : openGroupFile(c.document.items(), path);
+    reportGroupRead(c, path, outcome, appending);
 }
 
 } // namespace
 
-void newGroup(Form1& window) {
-    window.setStatusText({});
-    if (!window.items().isEmpty() &&
+void newGroup(const MainContext& c) {
+    c.view.setStatusText({});
+    if (!c.document.items().isEmpty() &&
         !confirmUnlessSkipped(
-            window, u"グループを新規作成します。現在のグループの編集内容を破棄しますか？"_s))
+            c, u"グループを新規作成します。現在のグループの編集内容を破棄しますか？"_s))
         return;
-    window.items().clear();
-    window.clearItemView();
-    window.setStatusText(u"編集内容を初期化しました。"_s);
-    window.setCurrentPath({});
+    c.document.items().clear();
+    c.view.clearItemView();
+    c.view.setStatusText(u"編集内容を初期化しました。"_s);
+    c.document.setCurrentPath({});
 }
 
-void openGroup(Form1& window) {
-    window.setStatusText({});
-    if (!window.items().isEmpty() &&
+void openGroup(const MainContext& c) {
+    c.view.setStatusText({});
+    if (!c.document.items().isEmpty() &&
         !confirmUnlessSkipped(
-            window, u"既存のグループを開きます。現在のグループの編集内容を破棄しますか？"_s))
+            c, u"既存のグループを開きます。現在のグループの編集内容を破棄しますか？"_s))
         return;
-    const std::optional<QString> path = chooseFile(window, u"グループを開く"_s, false);
+    const std::optional<QString> path = chooseFile(c, u"グループを開く"_s, false);
     if (!path)
         return;
-    readGroup(window, *path, false);
+    readGroup(c, *path, false);
     // Only the reader's boxes remain: the status bar is left empty after opening.
-    window.setStatusText({});
+    c.view.setStatusText({});
 }
 
-void appendGroup(Form1& window) {
-    window.setStatusText({});
-    if (!window.items().isEmpty() &&
+void appendGroup(const MainContext& c) {
+    c.view.setStatusText({});
+    if (!c.document.items().isEmpty() &&
         !confirmUnlessSkipped(
-            window, u"現在のグループの末尾に既存のグループを追加します。実行しますか？"_s))
+            c, u"現在のグループの末尾に既存のグループを追加します。実行しますか？"_s))
         return;
-    const std::optional<QString> path = chooseFile(window, u"グループを追加する"_s, false);
+    const std::optional<QString> path = chooseFile(c, u"グループを追加する"_s, false);
     if (!path)
         return;
-    readGroup(window, *path, true);
+    readGroup(c, *path, true);
 }
 
-void saveGroupAs(Form1& window) {
-    if (refuseEmptyGroup(window))
+void saveGroupAs(const MainContext& c) {
+    if (refuseEmptyGroup(c))
         return;
-    window.setStatusText({});
-    const std::optional<QString> path = chooseSaveName(window);
-    if (!path || !writeGroup(window, *path))
+    c.view.setStatusText({});
+    const std::optional<QString> path = chooseSaveName(c);
+    if (!path || !writeGroup(c, *path))
         return;
-    window.setCurrentPath(*path);
-    window.setStatusText(u"保存しました。"_s);
+    c.document.setCurrentPath(*path);
+    c.view.setStatusText(u"保存しました。"_s);
 }
 
-void overwriteSave(Form1& window) {
-    window.setStatusText({});
-    if (refuseEmptyGroup(window))
+void overwriteSave(const MainContext& c) {
+    c.view.setStatusText({});
+    if (refuseEmptyGroup(c))
         return;
-    Prompter& prompter = window.services().prompter;
-    const QString current = window.currentPath();
+    Prompter& prompter = c.services.prompter;
+    const QString current = c.document.currentPath();
     if (!current.isEmpty() && groupFileExists(current)) {
-        if (!confirmUnlessSkipped(window, u"編集中のグループを上書き保存します。実行しますか？"_s))
+        if (!confirmUnlessSkipped(c, u"編集中のグループを上書き保存します。実行しますか？"_s))
             return;
     } else {
         const bool goOn =
@@ -163,14 +163,14 @@ void overwriteSave(Form1& window) {
                       PromptAnswer::Yes;
         if (!goOn)
             return;
-        const std::optional<QString> path = chooseSaveName(window);
+        const std::optional<QString> path = chooseSaveName(c);
         if (!path)
             return;
-        window.setCurrentPath(*path);
+        c.document.setCurrentPath(*path);
     }
-    window.setStatusText(u"保存中..."_s);
-    if (writeGroup(window, window.currentPath()))
-        window.setStatusText(u"保存しました。"_s);
+    c.view.setStatusText(u"保存中..."_s);
+    if (writeGroup(c, c.document.currentPath()))
+        c.view.setStatusText(u"保存しました。"_s);
 }
 
 } // namespace tavrik

@@ -1,14 +1,14 @@
 #pragma once
-// The file menu's commands on the main window's group.
+// The file menu's commands on the group being edited.
 
 namespace tavrik {
 
-class Form1;
+struct MainContext;
 
-void newGroup(Form1& window);      // sinki
-void openGroup(Form1& window);     // hiraku
-void appendGroup(Form1& window);   // tuikayomi
-void saveGroupAs(Form1& window);   // nhozon
-void overwriteSave(Form1& window); // uhozon
+void newGroup(const MainContext& c);      // sinki
+void openGroup(const MainContext& c);     // hiraku
+void appendGroup(const MainContext& c);   // tuikayomi
+void saveGroupAs(const MainContext& c);   // nhozon
+void overwriteSave(const MainContext& c); // uhozon
 
 } // namespace tavrik

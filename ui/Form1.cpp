@@ -1,11 +1,12 @@
 #include "ui/Form1.h"
 
+#include "model/Clock.h"
 #include "model/ColorScheme.h"
+#include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "model/ValueRules.h"
 #include "storage/GroupFile.h"
 #include "storage/SettingsStore.h"
-#include "model/Clock.h"
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
 #include "ui/FileCommands.h"
@@ -13,7 +14,6 @@
 #include "ui/Form6.h"
 #include "ui/GroupReadReport.h"
 #include "ui/ListCommands.h"
-#include "ui/MainWindowControls.h"
 #include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
 #include "ui/Services.h"
@@ -68,8 +68,8 @@ int captionWidth(const QPushButton& button) {
 
 } // namespace
 
-Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
-    : QMainWindow(parent), services_(services), options_(options),
+Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document, QWidget* parent)
+    : QMainWindow(parent), services_(services), options_(options), document_(document),
       ui_(std::make_unique<Ui::Form1>()) {
     ui_->setupUi(this);
     // A fixed border without a maximise button.
@@ -90,7 +90,7 @@ Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
             if (action->isSeparator())
                 action->setObjectName(u"sen"_s + QString::number(++separator));
 
-    ui_->List1->setModel(&items_);
+    ui_->List1->setModel(&document_.items());
     ui_->List1->setSelectionMode(QAbstractItemView::SingleSelection);
     ui_->List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui_->List1->setUniformItemSizes(true);
@@ -122,11 +122,15 @@ Form1::Form1(Services& services, OptionsModel& options, QWidget* parent)
     layOut();
     clearItemView();
     connectCommands();
+    // Whoever changes the options (start-up, the settings window), this window follows.
+    connect(&options_, &OptionsModel::changed, this, &Form1::followOptions);
+    followOptions();
     ui_->List1->setFocus();
 }
 
 Form1::~Form1() {
-    // The table goes before the child widgets: detach the list from it first.
+    // The document may outlive the window, or go before its child widgets: detach the list
+    // from it first.
     ui_->List1->selectionModel()->disconnect(this);
     ui_->List1->setModel(nullptr);
 }
@@ -171,26 +175,30 @@ void Form1::placeLabel1() {
 }
 
 void Form1::connectCommands() {
-    connect(ui_->sinki, &QAction::triggered, this, [this] { newGroup(*this); });
-    connect(ui_->hiraku, &QAction::triggered, this, [this] { openGroup(*this); });
-    connect(ui_->tuikayomi, &QAction::triggered, this, [this] { appendGroup(*this); });
-    connect(ui_->nhozon, &QAction::triggered, this, [this] { saveGroupAs(*this); });
-    connect(ui_->uhozon, &QAction::triggered, this, [this] { overwriteSave(*this); });
+    // Each command runs on this window's context.
+    const auto run = [this](void (*command)(const MainContext&)) {
+        return [this, command] { command(context()); };
+    };
+    connect(ui_->sinki, &QAction::triggered, this, run(newGroup));
+    connect(ui_->hiraku, &QAction::triggered, this, run(openGroup));
+    connect(ui_->tuikayomi, &QAction::triggered, this, run(appendGroup));
+    connect(ui_->nhozon, &QAction::triggered, this, run(saveGroupAs));
+    connect(ui_->uhozon, &QAction::triggered, this, run(overwriteSave));
     connect(ui_->syuryo, &QAction::triggered, this, &QWidget::close);
-    connect(ui_->mkirekae, &QAction::triggered, this, [this] { swapQuestionsAndAnswers(*this); });
-    connect(ui_->allreset, &QAction::triggered, this, [this] { resetAllRecords(*this); });
-    connect(ui_->alljzero, &QAction::triggered, this, [this] { setAllImportancesToZero(*this); });
+    connect(ui_->mkirekae, &QAction::triggered, this, run(swapQuestionsAndAnswers));
+    connect(ui_->allreset, &QAction::triggered, this, run(resetAllRecords));
+    connect(ui_->alljzero, &QAction::triggered, this, run(setAllImportancesToZero));
 
     connect(ui_->mae, &QPushButton::clicked, this, &Form1::previousClicked);
     connect(ui_->tugi, &QPushButton::clicked, this, &Form1::nextClicked);
-    connect(ui_->tekiyou, &QPushButton::clicked, this, [this] { applyEdit(*this); });
-    connect(ui_->modosu, &QPushButton::clicked, this, [this] { revertEdit(*this); });
+    connect(ui_->tekiyou, &QPushButton::clicked, this, run(applyEdit));
+    connect(ui_->modosu, &QPushButton::clicked, this, run(revertEdit));
     connect(ui_->tuika, &QPushButton::clicked, this,
-            [this] { runAddInsertDialog(*this, AddInsertMode::Add); });
+            [this] { runAddInsertDialog(context(), AddInsertMode::Add); });
     connect(ui_->sounyuu, &QPushButton::clicked, this,
-            [this] { runAddInsertDialog(*this, AddInsertMode::Insert); });
-    connect(ui_->sakujyo, &QPushButton::clicked, this, [this] { runDeletionWindow(*this); });
-    connect(ui_->kuria, &QPushButton::clicked, this, [this] { clearSelectedRecord(*this); });
+            [this] { runAddInsertDialog(context(), AddInsertMode::Insert); });
+    connect(ui_->sakujyo, &QPushButton::clicked, this, run(runDeletionWindow));
+    connect(ui_->kuria, &QPushButton::clicked, this, run(clearSelectedRecord));
 }
 
 QListView* Form1::list() const {
@@ -205,12 +213,12 @@ int Form1::selectedRow() const {
 void Form1::selectRow(int row) {
     QItemSelectionModel* selection = ui_->List1->selectionModel();
     selecting_ = true;
-    if (row < 0 || row >= items_.count()) {
+    if (row < 0 || row >= document_.items().count()) {
         selection->clear();
         selecting_ = false;
         return;
     }
-    const QModelIndex index = items_.index(row);
+    const QModelIndex index = document_.items().index(row);
     selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     ui_->List1->scrollTo(index);
     selecting_ = false;
@@ -228,7 +236,7 @@ void Form1::refreshItemView() {
     const int r = selectedRow();
     if (r < 0)
         return;
-    const Item& item = items_.at(r);
+    const Item& item = document_.items().at(r);
     ui_->mondai->setText(trimSpaces(item.question));
     ui_->kaitou->setText(trimSpaces(item.answer));
     ui_->bikou->setText(trimSpaces(item.note));
@@ -267,6 +275,58 @@ void Form1::showRecordTexts(const QString& timesAsked, const QString& timesCorre
     }
 }
 
+QLineEdit* Form1::field(MainField field) const {
+    switch (field) {
+    case MainField::Question:
+        return ui_->mondai;
+    case MainField::Answer:
+        return ui_->kaitou;
+    case MainField::Note:
+        return ui_->bikou;
+    case MainField::Importance:
+        return ui_->jyuuyou;
+    }
+    return ui_->mondai;
+}
+
+QString Form1::fieldText(MainField field) const {
+    return this->field(field)->text();
+}
+
+void Form1::setFieldText(MainField field, const QString& text) {
+    this->field(field)->setText(text);
+}
+
+void Form1::selectFieldText(MainField field) {
+    this->field(field)->selectAll();
+}
+
+void Form1::focusControl(MainControl control) {
+    QWidget* target = nullptr;
+    switch (control) {
+    case MainControl::List:
+        target = ui_->List1;
+        break;
+    case MainControl::Question:
+        target = ui_->mondai;
+        break;
+    case MainControl::Answer:
+        target = ui_->kaitou;
+        break;
+    case MainControl::Note:
+        target = ui_->bikou;
+        break;
+    case MainControl::Importance:
+        target = ui_->jyuuyou;
+        break;
+    case MainControl::Add:
+        target = ui_->tuika;
+        break;
+    }
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
 QString Form1::statusText() const {
     return statusPanel_->text();
 }
@@ -281,19 +341,16 @@ void Form1::applyColorScheme() {
         options_.setSchemeColors(colors->back, colors->fore);
 }
 
-void Form1::applySchemeToList() {
+void Form1::followOptions() {
     QPalette p = ui_->List1->palette();
     p.setColor(QPalette::Base, toQColor(options_.schemeBackColor()));
     p.setColor(QPalette::Text, toQColor(options_.schemeForeColor()));
     ui_->List1->setPalette(p);
-}
-
-void Form1::updateDrillCaption() {
     ui_->skaisi->setText(drillMenuCaption(options_.values().mode));
 }
 
 void Form1::previousClicked() {
-    if (refuseEmptyGroup(*this))
+    if (refuseEmptyGroup(context()))
         return;
     const int r = selectedRow();
     if (r == 0) {
@@ -301,15 +358,15 @@ void Form1::previousClicked() {
         ui_->List1->setFocus();
         return;
     }
-    selectRow(r < 0 ? items_.count() - 1 : r - 1);
+    selectRow(r < 0 ? document_.items().count() - 1 : r - 1);
     setStatusText(QString());
 }
 
 void Form1::nextClicked() {
-    if (refuseEmptyGroup(*this))
+    if (refuseEmptyGroup(context()))
         return;
     const int r = selectedRow();
-    if (r == items_.count() - 1) {
+    if (r == document_.items().count() - 1) {
         setStatusText(cannotMove);
         ui_->List1->setFocus();
         return;
@@ -353,7 +410,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->List1) {
         if (event->type() == QEvent::KeyPress) {
             auto& key = static_cast<QKeyEvent&>(*event);
-            if (handleListKey(*this, key))
+            if (handleListKey(context(), key))
                 return true;
             // A single-selection list always keeps its selected row.
             if (key.key() == Qt::Key_Space && (key.modifiers() & Qt::ControlModifier))
@@ -464,12 +521,10 @@ void Form1::startUp() {
 
     options_.setValues(services_.settings.loadOptions());
     applyColorScheme();
-    applySchemeToList();
-    updateDrillCaption();
 
     const QString jopen = options_.values().jopen;
     if (!jopen.isEmpty())
-        reportGroupRead(*this, jopen, openGroupFile(items_, jopen), false);
+        reportGroupRead(context(), jopen, openGroupFile(document_.items(), jopen), false);
 }
 
 void Form1::storeOrRemoveOptions() {

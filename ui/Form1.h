@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the group editor, its menus and the item view of the selected item.
 
-#include "model/ItemTable.h"
+#include "ui/MainView.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -18,13 +18,13 @@ class Form1;
 
 namespace tavrik {
 
-struct Services;
-class OptionsModel;
-
-class Form1 : public QMainWindow {
+class Form1 : public QMainWindow, public MainView {
     Q_OBJECT
 public:
-    Form1(Services& services, OptionsModel& options, QWidget* parent = nullptr);
+    // The window edits `document`; it follows `options` (list colours, drill caption) for as
+    // long as it lives.
+    Form1(Services& services, OptionsModel& options, GroupDocument& document,
+          QWidget* parent = nullptr);
     ~Form1() override;
 
     // The start-up steps after the single-instance check: size, placement, status,
@@ -37,39 +37,28 @@ public:
     // the close came while start-up still had a message open and the window was never shown.
     bool isClosed() const { return closed_; }
 
-    ItemTable& items() { return items_; }
-    Services& services() { return services_; }
+    // What the commands of this window, and the windows it opens, work on.
+    MainContext context() { return {document_, options_, services_, *this}; }
+    GroupDocument& document() { return document_; }
     OptionsModel& options() { return options_; }
-
-    // The path of the group being edited; empty for a new group.
-    const QString& currentPath() const { return currentPath_; }
-    void setCurrentPath(const QString& path) { currentPath_ = path; }
-    // The name last chosen in a file dialog, offered again by the next one.
-    const QString& lastChosenName() const { return lastChosenName_; }
-    void setLastChosenName(const QString& name) { lastChosenName_ = name; }
+    Services& services() { return services_; }
 
     QListView* list() const;
-    // -1 while no row is selected.
-    int selectedRow() const;
-    // Selects `row` (refreshItemView runs) or clears the selection for -1.
-    void selectRow(int row);
-    void refreshItemView();
-    void clearItemView();
-    // Puts the texts into the record labels (times asked, times correct, correct rate,
-    // average time), each label sized to its text.
+
+    // MainView
+    int selectedRow() const override;
+    void selectRow(int row) override;
+    void refreshItemView() override;
+    void clearItemView() override;
+    QString fieldText(MainField field) const override;
+    void setFieldText(MainField field, const QString& text) override;
+    void selectFieldText(MainField field) override;
     void showRecordTexts(const QString& timesAsked, const QString& timesCorrect,
-                         const QString& correctRate, const QString& averageTime);
-
-    QString statusText() const;
-    void setStatusText(const QString& text);
-
-    // Sets schemeBackColor/schemeForeColor from the selected scheme (nothing for an
-    // index outside the list); scheme 4 takes the stored custom colours.
-    void applyColorScheme();
-    // Gives List1 the current scheme colours.
-    void applySchemeToList();
-    // Rebuilds the drill menu item's caption from the current mode.
-    void updateDrillCaption();
+                         const QString& correctRate, const QString& averageTime) override;
+    QString statusText() const override;
+    void setStatusText(const QString& text) override;
+    void focusControl(MainControl control) override;
+    QWidget& widget() override { return *this; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -87,12 +76,16 @@ private:
     void selectionChanged();
     void storeOrRemoveOptions();
     double toTwips(int pixels, bool vertical) const;
+    QLineEdit* field(MainField field) const;
+    // Sets schemeBackColor/schemeForeColor from the selected scheme (nothing for an
+    // index outside the list); scheme 4 takes the stored custom colours.
+    void applyColorScheme();
+    // The list's colours and the drill menu item's caption, from the current options.
+    void followOptions();
 
     Services& services_;
     OptionsModel& options_;
-    ItemTable items_;
-    QString currentPath_;
-    QString lastChosenName_;
+    GroupDocument& document_;
 
     std::unique_ptr<Ui::Form1> ui_;
     QLabel* statusPanel_ = nullptr;

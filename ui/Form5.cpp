@@ -1,11 +1,10 @@
 #include "ui/Form5.h"
 
+#include "model/GroupDocument.h"
 #include "model/ItemTable.h"
 #include "model/TextCompare.h"
 #include "model/ValueRules.h"
 #include "ui/FieldRules.h"
-#include "ui/Form1.h"
-#include "ui/MainWindowControls.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
 #include "ui/WindowPlacement.h"
@@ -50,8 +49,8 @@ SameItem findSameItem(const ItemTable& items, const QString& question, const QSt
 
 } // namespace
 
-Form5::Form5(Form1& window, AddInsertMode mode)
-    : QDialog(&window), window_(window), mode_(mode), ui_(std::make_unique<Ui::Form5>()) {
+Form5::Form5(const MainContext& c, AddInsertMode mode)
+    : QDialog(&c.view.widget()), main_(c), mode_(mode), ui_(std::make_unique<Ui::Form5>()) {
     ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -116,14 +115,14 @@ void Form5::store() {
 
     const QString question = trimSpaces(ui_->mondai->text());
     const QString answer = trimSpaces(ui_->kaitou->text());
-    const SameItem same = findSameItem(window_.items(), question, answer);
+    const SameItem same = findSameItem(main_.document.items(), question, answer);
     if (same.kind == SameItem::Both) {
-        window_.services().prompter.warn(u"既に同一の項目が存在しています。"_s + modeWord() +
-                                         u"できませんでした。"_s);
+        main_.services.prompter.warn(u"既に同一の項目が存在しています。"_s + modeWord() +
+                                     u"できませんでした。"_s);
         return;
     }
     if (same.kind != SameItem::None) {
-        const Item& existing = window_.items().at(same.row);
+        const Item& existing = main_.document.items().at(same.row);
         const QStringList lines{
             u"既に同じ"_s + (same.kind == SameItem::Question ? u"問題"_s : u"解答"_s) +
                 u"の項目が存在します。"_s,
@@ -135,8 +134,8 @@ void Form5::store() {
             u"この項目と置き換えますか？"_s,
         };
         const PromptAnswer reply =
-            window_.services().prompter.ask({lines.join(u"\r\n"_s), PromptIcon::Question,
-                                             PromptButtons::YesNoCancel, PromptAnswer::No});
+            main_.services.prompter.ask({lines.join(u"\r\n"_s), PromptIcon::Question,
+                                         PromptButtons::YesNoCancel, PromptAnswer::No});
         if (reply == PromptAnswer::Yes) {
             replaceRow(same.row);
         } else if (reply == PromptAnswer::No) {
@@ -166,14 +165,14 @@ Item itemFromFields(const QString& question, const QString& answer, const QStrin
 } // namespace
 
 bool Form5::storeAsNew() {
-    ItemTable& items = window_.items();
+    ItemTable& items = main_.document.items();
     if (items.isFull()) {
         setStatusText(u"これ以上追加できません。"_s);
         return false;
     }
     int row = items.count();
     if (mode_ == AddInsertMode::Insert) {
-        row = window_.selectedRow();
+        row = main_.view.selectedRow();
         if (row < 0) {
             setStatusText(u"挿入する位置が選択されていません。"_s);
             return false;
@@ -185,12 +184,12 @@ bool Form5::storeAsNew() {
         return false;
     }
     setStatusText(mode_ == AddInsertMode::Add ? u"追加しました。"_s : u"挿入しました。"_s);
-    window_.selectRow(row);
+    main_.view.selectRow(row);
     return true;
 }
 
 void Form5::replaceRow(int row) {
-    ItemTable& items = window_.items();
+    ItemTable& items = main_.document.items();
     const Item fresh = itemFromFields(ui_->mondai->text(), ui_->kaitou->text(), ui_->bikou->text(),
                                       ui_->jyuuyou->text());
     Item kept = items.at(row);
@@ -202,8 +201,8 @@ void Form5::replaceRow(int row) {
     // A stale "added" from the item before would be misleading here.
     setStatusText(QString());
     // Cleared first so the item view is refilled even when the row was already selected.
-    window_.selectRow(-1);
-    window_.selectRow(row);
+    main_.view.selectRow(-1);
+    main_.view.selectRow(row);
 }
 
 void Form5::routeEnterFrom(QLineEdit* field) {
@@ -287,24 +286,25 @@ void Form5::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void runAddInsertDialog(Form1& window, AddInsertMode mode) {
+void runAddInsertDialog(const MainContext& c, AddInsertMode mode) {
+    MainView& view = c.view;
     if (mode == AddInsertMode::Insert) {
-        if (refuseEmptyGroup(window))
+        if (refuseEmptyGroup(c))
             return;
-        if (window.selectedRow() < 0) {
-            window.setStatusText(u"挿入する位置が選択されていません。"_s);
-            window.list()->setFocus();
+        if (view.selectedRow() < 0) {
+            view.setStatusText(u"挿入する位置が選択されていません。"_s);
+            view.focusControl(MainControl::List);
             return;
         }
     }
-    Form5 dialog(window, mode);
-    window.setStatusText(mode == AddInsertMode::Add ? u"追加作業中"_s : u"挿入作業中"_s);
+    Form5 dialog(c, mode);
+    view.setStatusText(mode == AddInsertMode::Add ? u"追加作業中"_s : u"挿入作業中"_s);
     dialog.adjustSize();
     // With its native window made, the frame is known where the platform tells it early.
     dialog.winId();
-    centreOverWindow(dialog, window);
+    centreOverWindow(dialog, view.widget());
     dialog.exec();
-    window.setStatusText(QString());
+    view.setStatusText(QString());
 }
 
 } // namespace tavrik

@@ -1,6 +1,8 @@
 #pragma once
 // The add and insert dialog: enters new items one after another into the main window's group.
 
+#include "ui/MainView.h"
+
 #include <QDialog>
 #include <QString>
 #include <memory>
@@ -16,19 +18,17 @@ class Form5;
 
 namespace tavrik {
 
-class Form1;
-
 enum class AddInsertMode { Add, Insert };
 
 // The Click of tuika (Add) or sounyuu (Insert) on the main window: runs the dialog modally.
-void runAddInsertDialog(Form1& window, AddInsertMode mode);
+void runAddInsertDialog(const MainContext& c, AddInsertMode mode);
 
 class Form5 : public QDialog {
     Q_OBJECT
 public:
-    // Builds the dialog for `mode` over `window`; the caller shows it (runAddInsertDialog
+    // Builds the dialog for `mode` over the main view; the caller shows it (runAddInsertDialog
     // does the main window's part around it).
-    Form5(Form1& window, AddInsertMode mode);
+    Form5(const MainContext& c, AddInsertMode mode);
     ~Form5() override;
 
     AddInsertMode mode() const { return mode_; }
@@ -52,7 +52,7 @@ private:
     void replaceRow(int row);
     QString modeWord() const;
 
-    Form1& window_;
+    MainContext main_;
     AddInsertMode mode_;
     std::unique_ptr<Ui::Form5> ui_;
     QLabel* statusPanel_ = nullptr;

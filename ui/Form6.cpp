@@ -1,10 +1,9 @@
 #include "ui/Form6.h"
 
 #include "model/ColorScheme.h"
+#include "model/GroupDocument.h"
 #include "model/ItemTable.h"
 #include "model/Options.h"
-#include "ui/Form1.h"
-#include "ui/MainWindowControls.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
 #include "ui/WindowPlacement.h"
@@ -40,7 +39,7 @@ QColor toQColor(ColorValue v) {
 
 } // namespace
 
-Form6::Form6(Form1& window) : QDialog(&window), window_(window) {
+Form6::Form6(const MainContext& c) : QDialog(&c.view.widget()), main_(c) {
     setObjectName(u"Form6"_s);
     setWindowTitle(u"Tavrik -削除-"_s);
     // Fixed border with a close box, no minimise or maximise button.
@@ -48,7 +47,7 @@ Form6::Form6(Form1& window) : QDialog(&window), window_(window) {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
     QStringList lines;
-    if (window.isHidden())
+    if (c.view.widget().isHidden())
         lines << u"出題が終了しました。削除候補に挙がっている問題があります。"_s;
     lines << u"削除する問題を選択して下さい。"_s
           << u"※メインウィンドウで削除する問題を選択して、Deleteキーを押すことでも削除できます。"_s;
@@ -139,8 +138,8 @@ void Form6::selectEntry(int position) {
 
 void Form6::applySchemeColors() {
     QPalette palette = list_->palette();
-    palette.setColor(QPalette::Base, toQColor(window_.options().schemeBackColor()));
-    palette.setColor(QPalette::Text, toQColor(window_.options().schemeForeColor()));
+    palette.setColor(QPalette::Base, toQColor(main_.options.schemeBackColor()));
+    palette.setColor(QPalette::Text, toQColor(main_.options.schemeForeColor()));
     list_->setPalette(palette);
 }
 
@@ -166,13 +165,13 @@ void Form6::showAfterDrill(QWidget& over) {
 }
 
 void Form6::deleteSelected() {
-    Prompter& prompter = window_.services().prompter;
+    Prompter& prompter = main_.services.prompter;
     if (candidates_.isEmpty()) {
         prompter.warn(u"削除候補がありません。"_s);
         return;
     }
     // The question comes before the selection is looked at.
-    if (!confirmUnlessSkipped(window_, u"問題を削除します。実行しますか？"_s))
+    if (!confirmUnlessSkipped(main_, u"問題を削除します。実行しますか？"_s))
         return;
 
     std::vector<bool> marked(size_t(candidates_.count()), false);
@@ -187,8 +186,8 @@ void Form6::deleteSelected() {
         return;
     }
 
-    ItemTable& items = window_.items();
-    const int selectedBefore = window_.selectedRow();
+    ItemTable& items = main_.document.items();
+    const int selectedBefore = main_.view.selectedRow();
     std::vector<int> rows = candidates_.removeMarked(marked);
     // Every entry names a row of the table; keep the table safe should one not.
     std::erase_if(rows, [&](int r) { return r < 0 || r >= items.count(); });
@@ -203,8 +202,8 @@ void Form6::deleteSelected() {
             selectedAfter = selectedBefore - int(above - rows.begin());
     }
     items.removeRows(std::move(rows));
-    if (window_.selectedRow() != selectedAfter)
-        window_.selectRow(selectedAfter);
+    if (main_.view.selectedRow() != selectedAfter)
+        main_.view.selectRow(selectedAfter);
 
     prompter.inform(u"問題をグループから削除しました。"_s);
     if (candidates_.isEmpty()) {
@@ -222,38 +221,40 @@ void Form6::done(int result) {
 }
 
 void Form6::runClosingSteps() {
-    if (!window_.items().isEmpty()) {
-        if (window_.selectedRow() < 0)
-            window_.selectRow(0); // refreshes the item view
+    if (!main_.document.items().isEmpty()) {
+        if (main_.view.selectedRow() < 0)
+            main_.view.selectRow(0); // refreshes the item view
         else
-            window_.refreshItemView();
-        window_.setStatusText(QString());
+            main_.view.refreshItemView();
+        main_.view.setStatusText(QString());
     } else {
-        window_.clearItemView();
+        main_.view.clearItemView();
     }
     // After a drill the main window was hidden; show it before this window goes, so the
     // program never runs without a visible window.
-    window_.show();
+    main_.view.widget().show();
 }
 
-void runDeletionWindow(Form1& window) {
-    if (refuseEmptyGroup(window))
+void runDeletionWindow(const MainContext& c) {
+    if (refuseEmptyGroup(c))
         return;
-    Form6 dialog(window);
-    dialog.candidates().fillFrom(window.items());
-    dialog.placeOver(window);
-    dialog.selectEntry(window.selectedRow());
+    Form6 dialog(c);
+    dialog.candidates().fillFrom(c.document.items());
+    dialog.placeOver(c.view.widget());
+    dialog.selectEntry(c.view.selectedRow());
     dialog.applySchemeColors();
     dialog.exec();
-    window.setStatusText(QString());
+    c.view.setStatusText(QString());
 }
 
-Form6* showDeletionWindowAfterDrill(Form1& window, QWidget& over, std::vector<int> candidateRows) {
-    std::erase_if(candidateRows, [&](int r) { return r < 0 || r >= window.items().count(); });
+Form6* showDeletionWindowAfterDrill(const MainContext& c, QWidget& over,
+                                    std::vector<int> candidateRows) {
+    const ItemTable& items = c.document.items();
+    std::erase_if(candidateRows, [&](int r) { return r < 0 || r >= items.count(); });
     if (candidateRows.empty())
         return nullptr;
-    auto* dialog = new Form6(window);
-    dialog->candidates().fillFrom(window.items(), std::move(candidateRows));
+    auto* dialog = new Form6(c);
+    dialog->candidates().fillFrom(items, std::move(candidateRows));
     dialog->showAfterDrill(over);
     return dialog;
 }

@@ -2,6 +2,7 @@
 // The deletion window: removes items chosen from a list of "N：question" entries from the group.
 
 #include "model/DeletionCandidates.h"
+#include "ui/MainView.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -13,14 +14,12 @@ class QPushButton;
 
 namespace tavrik {
 
-class Form1;
-
 class Form6 : public QDialog {
     Q_OBJECT
 public:
     // Created with an empty list. The instruction gets its after-drill first line when the main
     // window is hidden at this moment (it is hidden for the whole of a drill).
-    explicit Form6(Form1& window);
+    explicit Form6(const MainContext& c);
 
     // The entries on offer; a drill adds its flagged items here (DeletionCandidates::add).
     DeletionCandidates& candidates() { return candidates_; }
@@ -54,7 +53,7 @@ private:
     void arrangeControls();
     void runClosingSteps();
 
-    Form1& window_;
+    MainContext main_;
     DeletionCandidates candidates_;
     QLabel* label1_ = nullptr;
     QListView* list_ = nullptr;
@@ -69,13 +68,14 @@ private:
 // The Click of sakujyo on the main window: every item of the group listed, the selected item's
 // entry pre-selected, shown modally; the status bar is emptied when it has closed. On an empty
 // group it only reports "項目がありません。" and moves the focus to tuika.
-void runDeletionWindow(Form1& window);
+void runDeletionWindow(const MainContext& c);
 
 // The end of a drill that flagged items: `candidateRows` are the flagged table rows (any order;
 // repeats and rows outside the table are dropped). Call it while the main window is hidden.
 // Shows the window over `over` (the drill window) without modality, every entry selected, and
 // returns it; the window deletes itself on closing and shows the main window again. With no
 // candidate left it shows nothing and returns nullptr (the caller brings the main window back).
-Form6* showDeletionWindowAfterDrill(Form1& window, QWidget& over, std::vector<int> candidateRows);
+Form6* showDeletionWindowAfterDrill(const MainContext& c, QWidget& over,
+                                    std::vector<int> candidateRows);
 
 } // namespace tavrik

@@ -1,6 +1,7 @@
 #include "ui/GroupReadReport.h"
 
-#include "ui/Form1.h"
+#include "model/GroupDocument.h"
+#include "ui/MainView.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
 
@@ -46,15 +47,15 @@ QString readErrorText(const GroupReadOutcome& outcome) {
 
 } // namespace
 
-void reportGroupRead(Form1& window, const QString& path, const GroupReadOutcome& outcome,
+void reportGroupRead(const MainContext& c, const QString& path, const GroupReadOutcome& outcome,
                      bool appending) {
-    Prompter& prompter = window.services().prompter;
+    Prompter& prompter = c.services.prompter;
     // The reader replaced or kept the rows; a view of rows that are gone must not stay, not
     // even behind the box that tells why.
-    const bool readToTable = outcome.status != GroupReadStatus::NotTxt &&
-                             outcome.status != GroupReadStatus::Missing;
-    if (readToTable && window.items().isEmpty())
-        window.clearItemView();
+    const bool readToTable =
+        outcome.status != GroupReadStatus::NotTxt && outcome.status != GroupReadStatus::Missing;
+    if (readToTable && c.document.items().isEmpty())
+        c.view.clearItemView();
     switch (outcome.status) {
     case GroupReadStatus::NotTxt:
         prompter.inform(u"ファイルはテキスト形式に限ります。"_s);
@@ -65,22 +66,22 @@ void reportGroupRead(Form1& window, const QString& path, const GroupReadOutcome&
     case GroupReadStatus::FormatError:
         prompter.ask({u"ファイルに書式エラーがあります。"_s, PromptIcon::None, PromptButtons::Ok,
                       PromptAnswer::Ok});
-        window.setStatusText(QString());
+        c.view.setStatusText(QString());
         break;
     case GroupReadStatus::ReadError:
-        window.setStatusText(appending ? QString() : u"エラー"_s);
+        c.view.setStatusText(appending ? QString() : u"エラー"_s);
         prompter.warn(readErrorText(outcome));
         break;
     case GroupReadStatus::Empty:
-        window.setStatusText(u"指定されたグループは空でした。"_s);
+        c.view.setStatusText(u"指定されたグループは空でした。"_s);
         if (!appending)
-            window.setCurrentPath(path);
+            c.document.setCurrentPath(path);
         break;
     case GroupReadStatus::Read:
         if (!appending)
-            window.setCurrentPath(path);
-        window.selectRow(0);
-        window.setStatusText(appending ? u"既存のグループを追加しました。"_s
+            c.document.setCurrentPath(path);
+        c.view.selectRow(0);
+        c.view.setStatusText(appending ? u"既存のグループを追加しました。"_s
                                        : u"既存のグループを開きました。"_s);
         return;
     }

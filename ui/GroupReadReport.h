@@ -7,13 +7,13 @@
 
 namespace tavrik {
 
-class Form1;
+struct MainContext;
 
 // Shows the outcome of openGroupFile (appending false) or appendGroupFile (true) of `path`
-// on `window`: its box through the window's Prompter and its status text. After an open
-// that read to the end it also sets the window's currentPath; after items were read it
-// selects row 0, and it empties the item view when the table was left empty.
-void reportGroupRead(Form1& window, const QString& path, const GroupReadOutcome& outcome,
+// on the main view: its box through the Prompter and its status text. After an open that
+// read to the end it also sets the document's currentPath; after items were read it selects
+// row 0, and it empties the item view when the table was left empty.
+void reportGroupRead(const MainContext& c, const QString& path, const GroupReadOutcome& outcome,
                      bool appending);
 
 } // namespace tavrik

@@ -1,6 +1,7 @@
 #include "ui/ListCommands.h"
 
-#include "ui/Form1.h"
+#include "model/GroupDocument.h"
+#include "ui/MainView.h"
 
 #include <QKeyEvent>
 
@@ -12,41 +13,41 @@ namespace {
 
 // Delete: no confirmation; the item that took the deleted one's place is selected,
 // or the new last item when the deleted one was last.
-bool deleteSelected(Form1& window) {
-    const int row = window.selectedRow();
+bool deleteSelected(const MainContext& c) {
+    const int row = c.view.selectedRow();
     if (row < 0)
         return false;
-    ItemTable& items = window.items();
+    ItemTable& items = c.document.items();
     items.remove(row);
     if (items.isEmpty()) {
-        window.selectRow(-1);
-        window.clearItemView();
-        window.setStatusText(u"空になりました。"_s);
+        c.view.selectRow(-1);
+        c.view.clearItemView();
+        c.view.setStatusText(u"空になりました。"_s);
         return true;
     }
-    window.selectRow(std::min(row, items.count() - 1));
+    c.view.selectRow(std::min(row, items.count() - 1));
     return true;
 }
 
 // Ctrl+Up / Ctrl+Down: the item trades places with its neighbour and stays selected.
 // The key is consumed even at the ends so the list never moves the selection itself.
-bool moveSelected(Form1& window, int step) {
-    const int row = window.selectedRow();
+bool moveSelected(const MainContext& c, int step) {
+    const int row = c.view.selectedRow();
     if (row < 0)
         return false;
     const int target = row + step;
-    if (target < 0 || target >= window.items().count())
+    if (target < 0 || target >= c.document.items().count())
         return true;
-    window.items().swapWithNext(std::min(row, target));
-    window.selectRow(target);
+    c.document.items().swapWithNext(std::min(row, target));
+    c.view.selectRow(target);
     return true;
 }
 
 } // namespace
 
-bool handleListKey(Form1& window, QKeyEvent& event) {
+bool handleListKey(const MainContext& c, QKeyEvent& event) {
     if (event.key() == Qt::Key_Delete)
-        return deleteSelected(window);
+        return deleteSelected(c);
 
     // Keypad arrows carry the keypad flag; they count as the same keys.
     const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
@@ -54,9 +55,9 @@ bool handleListKey(Form1& window, QKeyEvent& event) {
         return false;
     switch (event.key()) {
     case Qt::Key_Up:
-        return moveSelected(window, -1);
+        return moveSelected(c, -1);
     case Qt::Key_Down:
-        return moveSelected(window, +1);
+        return moveSelected(c, +1);
     default:
         return false;
     }

@@ -5,9 +5,9 @@ class QKeyEvent;
 
 namespace tavrik {
 
-class Form1;
+struct MainContext;
 
 // Handles a key pressed in List1; true when it was consumed.
-bool handleListKey(Form1& window, QKeyEvent& event);
+bool handleListKey(const MainContext& c, QKeyEvent& event);
 
 } // namespace tavrik

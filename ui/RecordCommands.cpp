@@ -1,10 +1,8 @@
 #include "ui/RecordCommands.h"
 
+#include "model/GroupDocument.h"
 #include "model/ValueRules.h"
-#include "ui/Form1.h"
-#include "ui/MainWindowControls.h"
-
-#include <QLineEdit>
+#include "ui/MainView.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,78 +10,79 @@ namespace tavrik {
 
 namespace {
 
-void setFieldText(Form1& window, const QString& name, const QString& text) {
-    if (auto* field = mainControl<QLineEdit>(window, name))
-        field->setText(text);
-}
-
 // The record labels as a cleared record shows them.
-void showClearedRecord(Form1& window) {
-    window.showRecordTexts(u"0"_s, u"0"_s, u"0%"_s, u"0秒"_s);
+void showClearedRecord(MainView& view) {
+    view.showRecordTexts(u"0"_s, u"0"_s, u"0%"_s, u"0秒"_s);
 }
 
 } // namespace
 
-void swapQuestionsAndAnswers(Form1& window) {
-    if (refuseEmptyGroup(window))
+void swapQuestionsAndAnswers(const MainContext& c) {
+    if (refuseEmptyGroup(c))
         return;
-    window.setStatusText(u"入れ替え中..."_s);
-    window.items().updateAll([](Item& item) { std::swap(item.question, item.answer); });
-    if (window.selectedRow() < 0)
-        window.selectRow(0);
+    MainView& view = c.view;
+    ItemTable& items = c.document.items();
+    view.setStatusText(u"入れ替え中..."_s);
+    items.updateAll([](Item& item) { std::swap(item.question, item.answer); });
+    if (view.selectedRow() < 0)
+        view.selectRow(0);
     // Only question and answer are refilled: a note or importance typed and not
     // yet applied stays in its field.
-    const Item& item = window.items().at(window.selectedRow());
-    setFieldText(window, u"mondai"_s, trimSpaces(item.question));
-    setFieldText(window, u"kaitou"_s, trimSpaces(item.answer));
-    window.setStatusText(u"入れ替えました。"_s);
-    focusMainControl(window, u"List1"_s);
+    const Item& item = items.at(view.selectedRow());
+    view.setFieldText(MainField::Question, trimSpaces(item.question));
+    view.setFieldText(MainField::Answer, trimSpaces(item.answer));
+    view.setStatusText(u"入れ替えました。"_s);
+    view.focusControl(MainControl::List);
 }
 
-void resetAllRecords(Form1& window) {
-    if (refuseEmptyGroup(window))
+void resetAllRecords(const MainContext& c) {
+    if (refuseEmptyGroup(c))
         return;
-    window.setStatusText(QString());
-    if (!confirmUnlessSkipped(window, u"全ての問題の記録をクリアします。実行しますか？"_s))
+    MainView& view = c.view;
+    view.setStatusText(QString());
+    if (!confirmUnlessSkipped(c, u"全ての問題の記録をクリアします。実行しますか？"_s))
         return;
-    window.items().updateAll([](Item& item) { item.clearRecord(); });
-    showClearedRecord(window);
-    window.setStatusText(u"全ての記録をクリアしました。"_s);
-    focusMainControl(window, u"List1"_s);
+    c.document.items().updateAll([](Item& item) { item.clearRecord(); });
+    showClearedRecord(view);
+    view.setStatusText(u"全ての記録をクリアしました。"_s);
+    view.focusControl(MainControl::List);
 }
 
-void setAllImportancesToZero(Form1& window) {
-    if (refuseEmptyGroup(window))
+void setAllImportancesToZero(const MainContext& c) {
+    if (refuseEmptyGroup(c))
         return;
-    window.setStatusText(QString());
-    if (!confirmUnlessSkipped(window, u"全ての問題の重要度を0にします。実行しますか？"_s))
+    MainView& view = c.view;
+    view.setStatusText(QString());
+    if (!confirmUnlessSkipped(c, u"全ての問題の重要度を0にします。実行しますか？"_s))
         return;
-    window.items().updateAll([](Item& item) { item.importance = u"0"_s; });
-    setFieldText(window, u"jyuuyou"_s, u"0"_s);
-    window.setStatusText(u"全ての重要度を0にしました。"_s);
-    focusMainControl(window, u"List1"_s);
+    c.document.items().updateAll([](Item& item) { item.importance = u"0"_s; });
+    view.setFieldText(MainField::Importance, u"0"_s);
+    view.setStatusText(u"全ての重要度を0にしました。"_s);
+    view.focusControl(MainControl::List);
 }
 
-void clearSelectedRecord(Form1& window) {
-    if (refuseEmptyGroup(window))
+void clearSelectedRecord(const MainContext& c) {
+    if (refuseEmptyGroup(c))
         return;
-    const int row = window.selectedRow();
+    MainView& view = c.view;
+    const int row = view.selectedRow();
     if (row < 0) {
-        window.setStatusText(u"記録をクリアする項目が選択されていません。"_s);
-        focusMainControl(window, u"List1"_s);
+        view.setStatusText(u"記録をクリアする項目が選択されていません。"_s);
+        view.focusControl(MainControl::List);
         return;
     }
     // The status text stays while the question is open.
-    if (!confirmUnlessSkipped(window, u"この問題の記録をクリアします。実行しますか？"_s)) {
-        window.setStatusText(QString());
+    if (!confirmUnlessSkipped(c, u"この問題の記録をクリアします。実行しますか？"_s)) {
+        view.setStatusText(QString());
         return;
     }
-    showClearedRecord(window);
-    Item item = window.items().at(row);
+    showClearedRecord(view);
+    ItemTable& items = c.document.items();
+    Item item = items.at(row);
     item.clearRecord();
-    window.items().setItem(row, std::move(item));
-    window.setStatusText(u"記録をクリアしました。"_s);
-    focusMainControl(window, u"List1"_s);
+    items.setItem(row, std::move(item));
+    view.setStatusText(u"記録をクリアしました。"_s);
+    view.focusControl(MainControl::List);
 }
 
 } // namespace tavrik

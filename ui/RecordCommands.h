@@ -1,13 +1,13 @@
 #pragma once
-// Record and bulk edits of the main window's group.
+// Record and bulk edits of the group being edited.
 
 namespace tavrik {
 
-class Form1;
+struct MainContext;
 
-void swapQuestionsAndAnswers(Form1& window); // mkirekae
-void resetAllRecords(Form1& window);         // allreset
-void setAllImportancesToZero(Form1& window); // alljzero
-void clearSelectedRecord(Form1& window);     // kuria
+void swapQuestionsAndAnswers(const MainContext& c); // mkirekae
+void resetAllRecords(const MainContext& c);         // allreset
+void setAllImportancesToZero(const MainContext& c); // alljzero
+void clearSelectedRecord(const MainContext& c);     // kuria
 
 } // namespace tavrik

@@ -26,7 +26,7 @@ QString useScratchSettings() {
 }
 
 void MainWindowFixture::fill(std::vector<Item> items, int selected) {
-    window.items().replaceAll(std::move(items));
+    document.items().replaceAll(std::move(items));
     window.selectRow(selected);
 }
 
@@ -44,7 +44,7 @@ void MainWindowFixture::setKndr(bool on) {
 
 QStringList MainWindowFixture::questions() {
     QStringList out;
-    for (const Item& item : window.items().items())
+    for (const Item& item : document.items().items())
         out << item.question;
     return out;
 }

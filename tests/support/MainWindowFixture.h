@@ -1,6 +1,7 @@
 #pragma once
 // A main window on the fakes, for the tests of the windows and the commands behind it.
 
+#include "model/GroupDocument.h"
 #include "model/ItemTable.h"
 #include "model/Options.h"
 #include "storage/SettingsStore.h"
@@ -30,7 +31,8 @@ struct MainWindowFixture {
     SettingsStore settings;
     Services services{prompter, files, colors, clock, random, settings};
     OptionsModel options;
-    Form1 window{services, options};
+    GroupDocument document;
+    Form1 window{services, options, document};
 
     // Puts `items` into the table and selects `selected` (-1: none).
     void fill(std::vector<Item> items, int selected = -1);

@@ -1,6 +1,7 @@
 // The program's frame around the main window: one instance at a time, and SIGTERM
 // turned into an event. Locks are held by child copies of this executable
 // ("--hold-lock NAME"), so that a crash can be a real one.
+#include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "storage/SettingsStore.h"
 #include "support/Fakes.h"
@@ -392,7 +393,8 @@ private slots:
         SettingsStore settings;
         Services services{prompter, files, colors, clock, random, settings};
         OptionsModel options;
-        Form1 window(services, options);
+        GroupDocument document;
+        Form1 window(services, options, document);
         window.startUp();
         QVERIFY(options.values().kakunin);
         window.show();

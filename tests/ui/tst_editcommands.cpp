@@ -109,14 +109,14 @@ void TestEditCommands::refusals() {
     Editor e(withItems);
     e.window.selectRow(selected);
     e.type(question, answer);
-    const std::vector<Item> before = e.window.items().items();
+    const std::vector<Item> before = e.document.items().items();
     e.control(u"tekiyou"_s)->setFocus();
 
-    (revert ? revertEdit : applyEdit)(e.window);
+    (revert ? revertEdit : applyEdit)(e.window.context());
 
     QCOMPARE(e.window.statusText(), status);
     QCOMPARE(e.focus(), e.control(focus));
-    QVERIFY(e.window.items().items() == before);
+    QVERIFY(e.document.items().items() == before);
     QCOMPARE(e.window.selectedRow(), selected);
     QCOMPARE(e.fields(), QStringList({question, answer, u"animal"_s, u"5"_s}));
     QVERIFY(e.prompter.asked.empty());
@@ -146,25 +146,25 @@ void TestEditCommands::duplicateCheck() {
     e.type(question, answer);
     e.window.setStatusText(u"前の表示"_s);
     e.control(u"tekiyou"_s)->setFocus();
-    const std::vector<Item> before = e.window.items().items();
+    const std::vector<Item> before = e.document.items().items();
     if (refused)
         e.prompter.answer(PromptAnswer::Ok);
 
-    applyEdit(e.window);
+    applyEdit(e.window.context());
 
     if (refused) {
         const Prompt box{u"既に同一の項目が存在しています。変更を適用できませんでした。"_s,
                          PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok};
         QCOMPARE(e.prompter.asked.size(), size_t(1));
         QVERIFY(e.prompter.asked.front() == box);
-        QVERIFY(e.window.items().items() == before);
+        QVERIFY(e.document.items().items() == before);
         QCOMPARE(e.fields(), QStringList({question, answer, u"animal"_s, u"5"_s}));
         QCOMPARE(e.focus(), e.control(u"tekiyou"_s));
         QCOMPARE(e.window.statusText(), u"前の表示"_s);
     } else {
         QVERIFY(e.prompter.asked.empty());
-        QCOMPARE(e.window.items().at(1).question, question);
-        QCOMPARE(e.window.items().at(1).answer, answer);
+        QCOMPARE(e.document.items().at(1).question, question);
+        QCOMPARE(e.document.items().at(1).answer, answer);
         QCOMPARE(e.window.statusText(), u"変更を適用しました。"_s);
         QCOMPARE(e.focus(), e.control(u"List1"_s));
     }
@@ -197,12 +197,12 @@ void TestEditCommands::applyStoresCleanFormAndKeepsTypedText() {
     Editor e;
     e.type(typed[0], typed[1], typed[2], typed[3]);
 
-    applyEdit(e.window);
+    applyEdit(e.window.context());
 
     const Item expected{stored[0], stored[1], stored[2], stored[3],
                         u"4"_s,    u"3"_s,    u"75"_s,   u"2.5"_s};
-    QVERIFY(e.window.items().at(1) == expected);
-    QCOMPARE(e.window.items().at(0).question, u"Apple"_s);
+    QVERIFY(e.document.items().at(1) == expected);
+    QCOMPARE(e.document.items().at(0).question, u"Apple"_s);
     QCOMPARE(e.fields(), QStringList({typed[0], typed[1], typed[2], importanceShown}));
     QCOMPARE(e.window.list()->model()->index(1, 0).data().toString(), stored[0]);
     QCOMPARE(e.window.selectedRow(), 1);
@@ -217,7 +217,7 @@ void TestEditCommands::revertRestoresStoredFields() {
     const QString asked = e.window.findChild<QLabel*>(u"syukaisu"_s)->text();
     e.type(u"x"_s, u"y"_s, u"z"_s, u"9"_s);
 
-    revertEdit(e.window);
+    revertEdit(e.window.context());
 
     QCOMPARE(e.fields(), QStringList({u"dog"_s, u"inu"_s, u"animal"_s, u"5"_s}));
     QCOMPARE(e.window.statusText(), u"元に戻しました。"_s);
@@ -227,14 +227,14 @@ void TestEditCommands::revertRestoresStoredFields() {
     QCOMPARE(e.window.findChild<QLabel*>(u"syukaisu"_s)->text(), asked);
 
     e.type(u" Cat\t"_s, u"neko "_s, u" pet"_s, u"010"_s);
-    applyEdit(e.window);
+    applyEdit(e.window.context());
     e.type(u"x"_s, u"y"_s, u"z"_s, u"9"_s);
     e.field(u"mondai"_s)->setFocus(); // already focused: the text must still end up selected
-    revertEdit(e.window);
+    revertEdit(e.window.context());
 
     QCOMPARE(e.fields(), QStringList({u"Cat"_s, u"neko"_s, u"pet"_s, u"10"_s}));
     QCOMPARE(e.field(u"mondai"_s)->selectedText(), u"Cat"_s);
-    QVERIFY(e.window.items().at(0) ==
+    QVERIFY(e.document.items().at(0) ==
             Item::withEmptyRecord(u"Apple"_s, u"Ringo"_s, u"fruit"_s, u"2"_s));
     QCOMPARE(e.window.selectedRow(), 1);
 }

@@ -110,7 +110,7 @@ struct Editor : test::MainWindowFixture {
     Editor() { QVERIFY(showActive()); }
 
     void addItem(const QString& question, const QString& answer) {
-        window.items().append(Item::withEmptyRecord(question, answer, {}, u"0"_s));
+        document.items().append(Item::withEmptyRecord(question, answer, {}, u"0"_s));
     }
     // A copy of a fixture in the scratch directory, free to be overwritten.
     QString copyOf(const QString& name, const QString& as = {}) {
@@ -162,7 +162,7 @@ void TestFileCommands::initTestCase() {
     test::useScratchSettings();
 }
 
-using Command = void (*)(Form1&);
+using Command = void (*)(const MainContext&);
 
 void TestFileCommands::discardQuestion_data() {
     QTest::addColumn<int>("command"); // 0 new, 1 open, 2 append
@@ -206,8 +206,8 @@ void TestFileCommands::discardQuestion() {
         e.addItem(u"q1"_s, u"a1"_s);
         e.window.selectRow(0);
     }
-    e.window.setCurrentPath(u"/groups/old.txt"_s);
-    e.window.setLastChosenName(u"/groups/last.txt"_s);
+    e.document.setCurrentPath(u"/groups/old.txt"_s);
+    e.document.setLastChosenName(u"/groups/last.txt"_s);
     e.window.setStatusText(u"前の表示"_s);
     const bool asks = hasItems && !kndr;
     if (asks)
@@ -215,7 +215,7 @@ void TestFileCommands::discardQuestion() {
     if (goesOn && command != 0)
         e.files.answer(std::nullopt);
 
-    commands[command](e.window);
+    commands[command](e.window.context());
 
     if (asks)
         QCOMPARE(e.prompter.asked, std::vector<Prompt>{question(texts[command])});
@@ -225,8 +225,8 @@ void TestFileCommands::discardQuestion() {
     QCOMPARE(e.files.unexpected, 0);
 
     if (command == 0) {
-        QCOMPARE(e.window.items().count(), goesOn ? 0 : int(hasItems));
-        QCOMPARE(e.window.currentPath(), goesOn ? QString() : u"/groups/old.txt"_s);
+        QCOMPARE(e.document.items().count(), goesOn ? 0 : int(hasItems));
+        QCOMPARE(e.document.currentPath(), goesOn ? QString() : u"/groups/old.txt"_s);
         QCOMPARE(e.window.statusText(), goesOn ? u"編集内容を初期化しました。"_s : QString());
         if (goesOn) {
             QCOMPARE(e.field(u"mondai"_s), QString());
@@ -238,9 +238,9 @@ void TestFileCommands::discardQuestion() {
         goesOn ? std::vector<FileRequest>{{titles[command], Filter, u"/groups/last.txt"_s}}
                : std::vector<FileRequest>{};
     QCOMPARE(e.files.opened, expected);
-    QCOMPARE(e.window.items().count(), int(hasItems));
-    QCOMPARE(e.window.currentPath(), u"/groups/old.txt"_s);
-    QCOMPARE(e.window.lastChosenName(), u"/groups/last.txt"_s);
+    QCOMPARE(e.document.items().count(), int(hasItems));
+    QCOMPARE(e.document.currentPath(), u"/groups/old.txt"_s);
+    QCOMPARE(e.document.lastChosenName(), u"/groups/last.txt"_s);
     QCOMPARE(e.window.statusText(), QString());
 }
 
@@ -248,20 +248,20 @@ void TestFileCommands::openReplacesGroupAndSelectsFirstRow() {
     Editor e;
     e.setKndr(true);
     e.addItem(u"old"_s, u"item"_s);
-    e.window.setCurrentPath(u"/groups/old.txt"_s);
+    e.document.setCurrentPath(u"/groups/old.txt"_s);
     const QString path = e.copyOf(u"two_items.txt"_s);
     e.files.answer(path);
 
-    openGroup(e.window);
+    openGroup(e.window.context());
 
     QCOMPARE(e.files.opened.front().startName, QString()); // nothing chosen before
     QCOMPARE(e.questions(), QStringList({u"りんご"_s, u"dog"_s}));
-    QCOMPARE(e.window.items().at(0).correctRate, u"75"_s);
+    QCOMPARE(e.document.items().at(0).correctRate, u"75"_s);
     QCOMPARE(e.window.selectedRow(), 0);
     QCOMPARE(e.field(u"mondai"_s), u"りんご"_s);
     QCOMPARE(e.field(u"bikou"_s), u"果物"_s);
-    QCOMPARE(e.window.currentPath(), path);
-    QCOMPARE(e.window.lastChosenName(), path);
+    QCOMPARE(e.document.currentPath(), path);
+    QCOMPARE(e.document.lastChosenName(), path);
     QCOMPARE(e.window.statusText(), QString());
     QVERIFY(e.prompter.asked.empty());
 }
@@ -287,16 +287,16 @@ void TestFileCommands::openRefusalKeepsGroup() {
     QDir(e.dir.path()).mkdir(u"folder.txt"_s);
     e.addItem(u"kept"_s, u"item"_s);
     e.window.selectRow(0);
-    e.window.setCurrentPath(u"/groups/old.txt"_s);
+    e.document.setCurrentPath(u"/groups/old.txt"_s);
     e.files.answer(e.path(name));
     e.prompter.answer(PromptAnswer::Ok);
 
-    openGroup(e.window);
+    openGroup(e.window.context());
 
     QCOMPARE(e.prompter.asked, std::vector<Prompt>{box});
     QCOMPARE(e.questions(), QStringList{u"kept"_s});
     QCOMPARE(e.window.selectedRow(), 0);
-    QCOMPARE(e.window.currentPath(), u"/groups/old.txt"_s);
+    QCOMPARE(e.document.currentPath(), u"/groups/old.txt"_s);
     QCOMPARE(e.window.statusText(), QString());
 }
 
@@ -308,10 +308,10 @@ void TestFileCommands::openEmptyGroupEmptiesView() {
     const QString path = e.copyOf(u"no_items.txt"_s);
     e.files.answer(path);
 
-    openGroup(e.window);
+    openGroup(e.window.context());
 
-    QVERIFY(e.window.items().isEmpty());
-    QCOMPARE(e.window.currentPath(), path);
+    QVERIFY(e.document.items().isEmpty());
+    QCOMPARE(e.document.currentPath(), path);
     QCOMPARE(e.window.statusText(), QString());
     QCOMPARE(e.field(u"mondai"_s), QString());
     QCOMPARE(e.window.findChild<QLabel*>(u"Label1"_s)->text(), u"EMPTY"_s);
@@ -321,23 +321,23 @@ void TestFileCommands::openEmptyGroupEmptiesView() {
 // an unapplied edit, and the file being edited stays the one to save to.
 void TestFileCommands::appendAddsAfterExistingItems() {
     Editor e;
-    e.window.setCurrentPath(u"/groups/edited.txt"_s);
+    e.document.setCurrentPath(u"/groups/edited.txt"_s);
     const QString path = e.copyOf(u"two_items.txt"_s);
     e.files.answer(path);
-    appendGroup(e.window);
+    appendGroup(e.window.context());
     QVERIFY(e.prompter.asked.empty());
     QCOMPARE(e.window.statusText(), u"既存のグループを追加しました。"_s);
 
     e.window.findChild<QLineEdit*>(u"mondai"_s)->setText(u"unapplied"_s);
     e.files.answer(path);
     e.prompter.answer(PromptAnswer::Yes);
-    appendGroup(e.window);
+    appendGroup(e.window.context());
 
     QCOMPARE(e.files.opened.back().startName, path);
     QCOMPARE(e.questions(), QStringList({u"りんご"_s, u"dog"_s, u"りんご"_s, u"dog"_s}));
     QCOMPARE(e.window.selectedRow(), 0);
     QCOMPARE(e.field(u"mondai"_s), u"りんご"_s);
-    QCOMPARE(e.window.currentPath(), u"/groups/edited.txt"_s);
+    QCOMPARE(e.document.currentPath(), u"/groups/edited.txt"_s);
     QCOMPARE(e.window.statusText(), u"既存のグループを追加しました。"_s);
 }
 
@@ -347,10 +347,10 @@ void TestFileCommands::appendEmptyGroupKeepsTable() {
     e.addItem(u"kept"_s, u"item"_s);
     e.files.answer(e.copyOf(u"no_items.txt"_s));
 
-    appendGroup(e.window);
+    appendGroup(e.window.context());
 
     QCOMPARE(e.questions(), QStringList{u"kept"_s});
-    QCOMPARE(e.window.currentPath(), QString());
+    QCOMPARE(e.document.currentPath(), QString());
     QCOMPARE(e.window.statusText(), u"指定されたグループは空でした。"_s);
 }
 
@@ -363,14 +363,14 @@ void TestFileCommands::saveRefusesEmptyGroup_data() {
 void TestFileCommands::saveRefusesEmptyGroup() {
     QFETCH(bool, overwrite);
     Editor e;
-    e.window.setCurrentPath(e.copyOf(u"two_items.txt"_s));
-    (overwrite ? overwriteSave : saveGroupAs)(e.window);
+    e.document.setCurrentPath(e.copyOf(u"two_items.txt"_s));
+    (overwrite ? overwriteSave : saveGroupAs)(e.window.context());
 
     QCOMPARE(e.window.statusText(), u"項目がありません。"_s);
     QCOMPARE(test::focusName(), u"tuika"_s);
     QVERIFY(e.prompter.asked.empty());
     QVERIFY(e.files.saved.empty());
-    QCOMPARE(bytesOf(e.window.currentPath()), bytesOf(fixture(u"two_items.txt"_s)));
+    QCOMPARE(bytesOf(e.document.currentPath()), bytesOf(fixture(u"two_items.txt"_s)));
 }
 
 // The name is used as chosen, without an extension, and the bytes are exactly those of the
@@ -379,16 +379,16 @@ void TestFileCommands::saveAsWritesChosenNameAsTyped() {
     Editor e;
     const QString opened = e.copyOf(u"two_items.txt"_s);
     e.files.answer(opened);
-    openGroup(e.window);
+    openGroup(e.window.context());
     const QString target = e.path(u"copy"_s);
     e.files.answer(target);
 
-    saveGroupAs(e.window);
+    saveGroupAs(e.window.context());
 
     QCOMPARE(e.files.saved, saveDialog(opened));
     QCOMPARE(bytesOf(target), bytesOf(fixture(u"two_items.txt"_s)));
-    QCOMPARE(e.window.currentPath(), target);
-    QCOMPARE(e.window.lastChosenName(), target);
+    QCOMPARE(e.document.currentPath(), target);
+    QCOMPARE(e.document.lastChosenName(), target);
     QCOMPARE(e.window.statusText(), u"保存しました。"_s);
     QVERIFY(e.prompter.asked.empty());
 }
@@ -407,8 +407,8 @@ void TestFileCommands::saveAsExistingName() {
     Editor e;
     e.setKndr(true);
     e.files.answer(e.copyOf(u"one_item.txt"_s));
-    openGroup(e.window);
-    e.window.setCurrentPath(u"/groups/edited.txt"_s);
+    openGroup(e.window.context());
+    e.document.setCurrentPath(u"/groups/edited.txt"_s);
     const QString existing = e.copyOf(u"two_items.txt"_s);
     const QString other = e.path(u"other.txt"_s);
     e.files.answer(existing);
@@ -416,7 +416,7 @@ void TestFileCommands::saveAsExistingName() {
     if (answer == PromptAnswer::No)
         e.files.answer(other);
 
-    saveGroupAs(e.window);
+    saveGroupAs(e.window.context());
 
     QCOMPARE(e.prompter.asked, std::vector<Prompt>{overwriteQuestion(existing)});
     QCOMPARE(e.files.unexpected, 0);
@@ -424,16 +424,16 @@ void TestFileCommands::saveAsExistingName() {
     const QByteArray old = bytesOf(fixture(u"two_items.txt"_s));
     if (answer == PromptAnswer::Yes) {
         QCOMPARE(bytesOf(existing), group);
-        QCOMPARE(e.window.currentPath(), existing);
+        QCOMPARE(e.document.currentPath(), existing);
     } else if (answer == PromptAnswer::No) {
         QCOMPARE(e.files.saved.size(), size_t(2));
         QCOMPARE(e.files.saved.back().startName, existing);
         QCOMPARE(bytesOf(existing), old);
         QCOMPARE(bytesOf(other), group);
-        QCOMPARE(e.window.currentPath(), other);
+        QCOMPARE(e.document.currentPath(), other);
     } else {
         QCOMPARE(bytesOf(existing), old);
-        QCOMPARE(e.window.currentPath(), u"/groups/edited.txt"_s);
+        QCOMPARE(e.document.currentPath(), u"/groups/edited.txt"_s);
         QCOMPARE(e.window.statusText(), QString());
         return;
     }
@@ -456,12 +456,12 @@ void TestFileCommands::overwriteExistingFile() {
     e.setKndr(kndr);
     const QString path = e.copyOf(u"two_items.txt"_s);
     e.files.answer(path);
-    openGroup(e.window);
-    e.window.items().remove(1);
+    openGroup(e.window.context());
+    e.document.items().remove(1);
     if (!kndr)
         e.prompter.answer(answer);
 
-    overwriteSave(e.window);
+    overwriteSave(e.window.context());
 
     const std::vector<Prompt> asked =
         kndr ? std::vector<Prompt>{}
@@ -471,7 +471,7 @@ void TestFileCommands::overwriteExistingFile() {
     QCOMPARE(e.files.saved.size(), size_t(0));
     const bool written = answer != PromptAnswer::No;
     QCOMPARE(bytesOf(path), bytesOf(fixture(written ? u"one_item.txt"_s : u"two_items.txt"_s)));
-    QCOMPARE(e.window.currentPath(), path);
+    QCOMPARE(e.document.currentPath(), path);
     QCOMPARE(e.window.statusText(), written ? u"保存しました。"_s : QString());
 }
 
@@ -488,14 +488,14 @@ void TestFileCommands::overwriteMissingFile() {
     e.setKndr(true);
     const QString path = e.copyOf(u"one_item.txt"_s);
     e.files.answer(path);
-    openGroup(e.window);
+    openGroup(e.window.context());
     QFile::remove(path);
     const QString chosen = e.path(u"again.txt"_s);
     e.prompter.answer(answer);
     if (answer == PromptAnswer::Yes)
         e.files.answer(chosen);
 
-    overwriteSave(e.window);
+    overwriteSave(e.window.context());
 
     const Prompt box{u"編集中のファイルが存在しません。"_s + CrLf + path + CrLf +
                          u"新しく保存しますか？"_s,
@@ -504,12 +504,12 @@ void TestFileCommands::overwriteMissingFile() {
     if (answer == PromptAnswer::Yes) {
         QCOMPARE(e.files.saved.size(), size_t(1));
         QCOMPARE(bytesOf(chosen), bytesOf(fixture(u"one_item.txt"_s)));
-        QCOMPARE(e.window.currentPath(), chosen);
+        QCOMPARE(e.document.currentPath(), chosen);
         QCOMPARE(e.window.statusText(), u"保存しました。"_s);
     } else {
         QVERIFY(e.files.saved.empty());
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(e.window.currentPath(), path);
+        QCOMPARE(e.document.currentPath(), path);
         QCOMPARE(e.window.statusText(), QString());
     }
 }
@@ -519,13 +519,13 @@ void TestFileCommands::overwriteNewGroupAsksEvenWithKndr() {
     Editor e;
     e.setKndr(true);
     e.files.answer(fixture(u"two_items.txt"_s));
-    appendGroup(e.window);
+    appendGroup(e.window.context());
     const QString existing = e.copyOf(u"one_item.txt"_s);
     e.prompter.answer(PromptAnswer::Yes);
     e.files.answer(existing);
     e.prompter.answer(PromptAnswer::Yes);
 
-    overwriteSave(e.window);
+    overwriteSave(e.window.context());
 
     QCOMPARE(
         e.prompter.asked,
@@ -533,7 +533,7 @@ void TestFileCommands::overwriteNewGroupAsksEvenWithKndr() {
                              overwriteQuestion(existing)}));
     QCOMPARE(e.files.saved, saveDialog(fixture(u"two_items.txt"_s)));
     QCOMPARE(bytesOf(existing), bytesOf(fixture(u"two_items.txt"_s)));
-    QCOMPARE(e.window.currentPath(), existing);
+    QCOMPARE(e.document.currentPath(), existing);
     QCOMPARE(e.window.statusText(), u"保存しました。"_s);
 }
 
@@ -554,10 +554,10 @@ void TestFileCommands::failedWriteKeepsOldFile() {
     e.setKndr(true);
     const QString old = e.copyOf(u"two_items.txt"_s);
     e.files.answer(old);
-    openGroup(e.window);
-    e.window.items().remove(1);
+    openGroup(e.window.context());
+    e.document.items().remove(1);
     if (overwrite)
-        e.window.setCurrentPath({});
+        e.document.setCurrentPath({});
     QDir(e.dir.path()).mkdir(u"folder.txt"_s);
     const QString target = underOldFile ? old + u"/inside.txt"_s : e.path(u"folder.txt"_s);
     if (overwrite)
@@ -565,7 +565,7 @@ void TestFileCommands::failedWriteKeepsOldFile() {
     e.files.answer(target);
     e.prompter.answer(PromptAnswer::Ok);
 
-    (overwrite ? overwriteSave : saveGroupAs)(e.window);
+    (overwrite ? overwriteSave : saveGroupAs)(e.window.context());
 
     QCOMPARE(e.prompter.asked.size(), size_t(overwrite ? 2 : 1));
     const Prompt& box = e.prompter.asked.back();
@@ -579,10 +579,10 @@ void TestFileCommands::failedWriteKeepsOldFile() {
     QCOMPARE(QDir(e.path(u"folder.txt"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
     if (overwrite) {
-        QCOMPARE(e.window.currentPath(), target);
+        QCOMPARE(e.document.currentPath(), target);
         QCOMPARE(e.window.statusText(), u"保存中..."_s);
     } else {
-        QCOMPARE(e.window.currentPath(), old);
+        QCOMPARE(e.document.currentPath(), old);
         QCOMPARE(e.window.statusText(), QString());
     }
 }
@@ -615,20 +615,20 @@ void TestFileCommands::refusedSaveWritesNothing() {
     e.setKndr(true);
     const QString old = e.copyOf(u"two_items.txt"_s);
     e.files.answer(old);
-    openGroup(e.window);
-    e.window.items().setText(1, Column(column), value);
+    openGroup(e.window.context());
+    e.document.items().setText(1, Column(column), value);
     const QString target = e.path(u"new.txt"_s);
     if (!overwrite)
         e.files.answer(target);
     e.prompter.answer(PromptAnswer::Ok);
 
-    (overwrite ? overwriteSave : saveGroupAs)(e.window);
+    (overwrite ? overwriteSave : saveGroupAs)(e.window.context());
 
     const Prompt expected{box, PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok};
     QCOMPARE(e.prompter.asked, std::vector<Prompt>{expected});
     QCOMPARE(bytesOf(old), bytesOf(fixture(u"two_items.txt"_s)));
     QVERIFY(!QFile::exists(target));
-    QCOMPARE(e.window.currentPath(), old);
+    QCOMPARE(e.document.currentPath(), old);
     QCOMPARE(e.window.statusText(), overwrite ? u"保存中..."_s : QString());
 }
 
@@ -649,8 +649,8 @@ void TestFileCommands::ctrlSOnAFailingDiskShowsTheReason() {
     e.setKndr(true);
     const QString path = e.copyOf(u"two_items.txt"_s);
     e.files.answer(path);
-    openGroup(e.window);
-    e.window.items().remove(1);
+    openGroup(e.window.context());
+    e.document.items().remove(1);
     e.prompter.answer(PromptAnswer::Ok);
 
     failing = {call, error};
@@ -666,7 +666,7 @@ void TestFileCommands::ctrlSOnAFailingDiskShowsTheReason() {
     QCOMPARE(QDir(e.dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"two_items.txt"_s});
     QCOMPARE(e.window.statusText(), u"保存中..."_s);
-    QCOMPARE(e.window.currentPath(), path);
+    QCOMPARE(e.document.currentPath(), path);
 }
 
 QTEST_MAIN(TestFileCommands)

@@ -217,7 +217,7 @@ private slots:
         Fixture f;
         f.fill(120);
         Item item{u"  犬 "_s, u" dog"_s, u"\t動物 "_s, u" 3 "_s, u"5"_s, u"4"_s, u"80"_s, u"2.5"_s};
-        f.window.items().setItem(7, item);
+        f.document.items().setItem(7, item);
         f.window.selectRow(7);
         QCOMPARE(f.field(u"mondai"_s)->text(), u"犬"_s);
         QCOMPARE(f.field(u"kaitou"_s)->text(), u"dog"_s);
@@ -263,7 +263,7 @@ private slots:
         auto* mondai = f.field(u"mondai"_s);
 
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(f.window.items().index(2)).center());
+                          list->visualRect(f.document.items().index(2)).center());
         QCOMPARE(f.window.selectedRow(), 2);
         QCOMPARE(mondai->text(), u"Q3"_s);
 
@@ -276,17 +276,17 @@ private slots:
         QTest::keyClick(list, Qt::Key_Home);
         QCOMPARE(mondai->text(), u"Q1"_s);
         QTest::keyClick(list, Qt::Key_PageDown);
-        QCOMPARE(mondai->text(), f.window.items().text(f.window.selectedRow(), Column::Question));
+        QCOMPARE(mondai->text(), f.document.items().text(f.window.selectedRow(), Column::Question));
         QVERIFY(f.window.selectedRow() > 0);
 
         mondai->setText(u"edited"_s);
         f.window.selectRow(f.window.selectedRow());
-        QCOMPARE(mondai->text(), f.window.items().text(f.window.selectedRow(), Column::Question));
+        QCOMPARE(mondai->text(), f.document.items().text(f.window.selectedRow(), Column::Question));
 
         // The list keeps one row selected: Ctrl+click on it does not deselect.
         const int row = f.window.selectedRow();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                          list->visualRect(f.window.items().index(row)).center());
+                          list->visualRect(f.document.items().index(row)).center());
         QCOMPARE(f.window.selectedRow(), row);
         QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
         QCOMPARE(f.window.selectedRow(), row);
@@ -322,7 +322,7 @@ private slots:
         } else {
             expected = 2;
             QTest::mousePress(area, Qt::LeftButton, {},
-                              list->visualRect(f.window.items().index(2)).center());
+                              list->visualRect(f.document.items().index(2)).center());
             QTest::mouseMove(area, below);
             QTest::mouseRelease(area, Qt::LeftButton, {}, below);
         }

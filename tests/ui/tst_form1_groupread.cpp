@@ -122,9 +122,9 @@ private slots:
         f.fill({Item::withEmptyRecord(u"Q1"_s, u"A1"_s, {}, u"0"_s),
                 Item::withEmptyRecord(u"Q2"_s, u"A2"_s, {}, u"0"_s)},
                1);
-        ItemTable& items = f.window.items();
+        ItemTable& items = f.document.items();
         f.window.setStatusText(u"前の表示"_s);
-        f.window.setCurrentPath(u"old.txt"_s);
+        f.document.setCurrentPath(u"old.txt"_s);
         // What the reader would have done to the table.
         if (rowsAfter == 0)
             items.clear();
@@ -146,7 +146,7 @@ private slots:
         f.prompter.onAsk = [&](const Prompt&) {
             numberBehindBox = f.window.findChild<QLabel*>(u"Label1"_s)->text();
         };
-        reportGroupRead(f.window, u"new.txt"_s, outcome, appending);
+        reportGroupRead(f.window.context(), u"new.txt"_s, outcome, appending);
         if (!box.isEmpty() && number == u"EMPTY"_s)
             QCOMPARE(numberBehindBox, number);
 
@@ -158,7 +158,7 @@ private slots:
                      (Prompt{box, PromptIcon(icon), PromptButtons::Ok, PromptAnswer::Ok}));
         }
         QCOMPARE(f.window.statusText(), statusText);
-        QCOMPARE(f.window.currentPath(), path);
+        QCOMPARE(f.document.currentPath(), path);
         QCOMPARE(f.window.findChild<QLabel*>(u"Label1"_s)->text(), number);
         if (number == u"No.1"_s) {
             QCOMPARE(f.window.selectedRow(), 0);
@@ -189,8 +189,8 @@ private slots:
         Fixture f;
         f.fill({Item::withEmptyRecord(u"Q1"_s, u"A1"_s, {}, u"0"_s)}, 0);
         const QString path = QStringLiteral(TAVRIK_FIXTURES) + u"/groupread/"_s + file;
-        ItemTable& items = f.window.items();
-        reportGroupRead(f.window, path,
+        ItemTable& items = f.document.items();
+        reportGroupRead(f.window.context(), path,
                         appending ? appendGroupFile(items, path) : openGroupFile(items, path),
                         appending);
         QCOMPARE(f.prompter.asked.size(), size_t(1));

@@ -50,7 +50,7 @@ private:
 
     // Opens the dialog modally without blocking and waits until it has the focus.
     void open(AddInsertMode mode) {
-        dialog_ = std::make_unique<Form5>(window(), mode);
+        dialog_ = std::make_unique<Form5>(window().context(), mode);
         dialog_->open();
         dialog_->activateWindow();
         QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog_.get(); }));
@@ -87,7 +87,7 @@ private:
             ran = true;
             script(dialog);
         });
-        runAddInsertDialog(window(), mode);
+        runAddInsertDialog(window().context(), mode);
         return ran;
     }
 
@@ -127,13 +127,13 @@ private slots:
             dialog->findChild<QPushButton*>(u"Command2"_s)->click();
         }));
         QCOMPARE(window().statusText(), QString());
-        QCOMPARE(window().items().count(), 1);
-        QCOMPARE(window().items().at(0),
+        QCOMPARE(env_->document.items().count(), 1);
+        QCOMPARE(env_->document.items().at(0),
                  Item::withEmptyRecord(u"りんご"_s, u"apple"_s, QString(), u"0"_s));
     }
 
     void insertThroughTheMainWindow() {
-        window().items().replaceAll(items({{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}}));
+        env_->document.items().replaceAll(items({{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}}));
         window().selectRow(1);
         QVERIFY(runFromMainWindow(AddInsertMode::Insert, [&](Form5* dialog) {
             QCOMPARE(dialog->windowTitle(), u"Tavrik -挿入-"_s);
@@ -156,7 +156,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, focus);
         if (!empty)
-            window().items().replaceAll(items({{u"a"_s, u"1"_s}}));
+            env_->document.items().replaceAll(items({{u"a"_s, u"1"_s}}));
         window().selectRow(-1);
         mainControl<QLineEdit>(u"mondai"_s)->setFocus();
         // Closes a dialog that should not have opened, so the test fails instead of hanging.
@@ -169,7 +169,7 @@ private slots:
             }
         });
         guard.start(0);
-        runAddInsertDialog(window(), AddInsertMode::Insert);
+        runAddInsertDialog(window().context(), AddInsertMode::Insert);
         guard.stop();
         QVERIFY(!opened);
         QCOMPARE(window().statusText(), status);
@@ -202,7 +202,7 @@ private slots:
         pressStore();
         QCOMPARE(dialog_->statusText(), status);
         QCOMPARE(focusName(), focus);
-        QCOMPARE(window().items().count(), 0);
+        QCOMPARE(env_->document.items().count(), 0);
         QCOMPARE(fields(), QStringList({question, answer, u"n"_s, QString()}));
     }
 
@@ -225,8 +225,8 @@ private slots:
         open(AddInsertMode::Add);
         fill(typed[0], typed[1], typed[2], typed[3]);
         pressStore();
-        QCOMPARE(window().items().count(), 1);
-        QCOMPARE(window().items().at(0),
+        QCOMPARE(env_->document.items().count(), 1);
+        QCOMPARE(env_->document.items().at(0),
                  Item::withEmptyRecord(stored[0], stored[1], stored[2], stored[3]));
         QCOMPARE(fields(), QStringList({QString(), QString(), QString(), QString()}));
         QCOMPARE(focusName(), u"mondai"_s);
@@ -234,7 +234,8 @@ private slots:
 
     // Each insert lands at the selection, which then moves onto the new item.
     void insertsStackAboveTheSelection() {
-        window().items().replaceAll(items({{u"A"_s, u"1"_s}, {u"B"_s, u"2"_s}, {u"C"_s, u"3"_s}}));
+        env_->document.items().replaceAll(
+            items({{u"A"_s, u"1"_s}, {u"B"_s, u"2"_s}, {u"C"_s, u"3"_s}}));
         window().selectRow(1);
         open(AddInsertMode::Insert);
         fill(u"X"_s, u"x"_s);
@@ -312,7 +313,7 @@ private slots:
             r.correctRate = u"75"_s;
             r.averageTime = u"2.5"_s;
         }
-        window().items().replaceAll(rows);
+        env_->document.items().replaceAll(rows);
         window().selectRow(5);
 
         open(insert ? AddInsertMode::Insert : AddInsertMode::Add);
@@ -331,7 +332,7 @@ private slots:
             return;
         }
         QCOMPARE(fields(), QStringList({QString(), QString(), QString(), QString()}));
-        const Item& stored = window().items().at(selected);
+        const Item& stored = env_->document.items().at(selected);
         QCOMPARE(stored.note, u"note"_s);
         QCOMPARE(stored.importance, u"2"_s);
         if (reply == PromptAnswer::Yes) {
@@ -348,7 +349,8 @@ private slots:
     // The main view is refilled even when the replaced row was selected already, and the next
     // insert goes where the replace left the selection.
     void replaceMovesTheInsertionPoint() {
-        window().items().replaceAll(items({{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}, {u"c"_s, u"3"_s}}));
+        env_->document.items().replaceAll(
+            items({{u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}, {u"c"_s, u"3"_s}}));
         window().selectRow(2);
         open(AddInsertMode::Insert);
         fill(u"C"_s, u"three"_s);
@@ -380,7 +382,8 @@ private slots:
         QFETCH(bool, insert);
         QFETCH(QString, text);
         // Full-width and accented letters have cases too; 𐐀 takes two UTF-16 units.
-        window().items().replaceAll(items({{u"x"_s, u"y"_s}, {u"Apple Été 𐐀"_s, u"Ｒｉｎｇｏ"_s}}));
+        env_->document.items().replaceAll(
+            items({{u"x"_s, u"y"_s}, {u"Apple Été 𐐀"_s, u"Ｒｉｎｇｏ"_s}}));
         window().selectRow(0);
         open(insert ? AddInsertMode::Insert : AddInsertMode::Add);
         fill(u"  aPPLE éTÉ 𐐨"_s, u"ＲＩＮＧＯ "_s, u"n"_s);
@@ -389,7 +392,7 @@ private slots:
         QCOMPARE(prompter().asked.size(), size_t(1));
         QCOMPARE(prompter().asked[0],
                  (Prompt{text, PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok}));
-        QCOMPARE(window().items().count(), 2);
+        QCOMPARE(env_->document.items().count(), 2);
         QCOMPARE(window().selectedRow(), 0);
         QCOMPARE(fields(), QStringList({u"  aPPLE éTÉ 𐐨"_s, u"ＲＩＮＧＯ "_s, u"n"_s, QString()}));
         QCOMPARE(focusName(), u"Command1"_s);
@@ -399,21 +402,21 @@ private slots:
     void fullGroup() {
         std::vector<Item> rows(size_t(ItemTable::MaxItems), item(u"q"_s, u"a"_s));
         rows.back() = item(u"last"_s, u"end"_s);
-        window().items().replaceAll(std::move(rows));
+        env_->document.items().replaceAll(std::move(rows));
         window().selectRow(2);
         open(AddInsertMode::Insert);
         fill(u"new"_s, u"item"_s);
         pressStore();
         QCOMPARE(dialog_->statusText(), u"これ以上追加できません。"_s);
-        QCOMPARE(window().items().count(), ItemTable::MaxItems);
+        QCOMPARE(env_->document.items().count(), ItemTable::MaxItems);
         QCOMPARE(window().selectedRow(), 2);
         QCOMPARE(fields(), QStringList({u"new"_s, u"item"_s, QString(), QString()}));
 
         fill(u"LAST"_s, u"fin"_s);
         prompter().answer(PromptAnswer::Yes);
         pressStore();
-        QCOMPARE(window().items().count(), ItemTable::MaxItems);
-        QCOMPARE(window().items().at(ItemTable::MaxItems - 1).answer, u"fin"_s);
+        QCOMPARE(env_->document.items().count(), ItemTable::MaxItems);
+        QCOMPARE(env_->document.items().at(ItemTable::MaxItems - 1).answer, u"fin"_s);
         QCOMPARE(window().selectedRow(), ItemTable::MaxItems - 1);
     }
 
@@ -450,7 +453,7 @@ private slots:
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(focusName(), to);
         QCOMPARE(field->text(), text);
-        QCOMPARE(window().items().count(), 0);
+        QCOMPARE(env_->document.items().count(), 0);
         QVERIFY(dialog_->isVisible());
         if (QLineEdit* target = control(to); target && !target->text().isEmpty())
             QVERIFY(target->selectedText() == target->text());
@@ -466,14 +469,14 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), u"neko"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(window().items().count(), 1);
-        QCOMPARE(window().items().at(0).answer, u"neko"_s);
+        QCOMPARE(env_->document.items().count(), 1);
+        QCOMPARE(env_->document.items().at(0).answer, u"neko"_s);
         QCOMPARE(focusName(), u"mondai"_s);
         QCOMPARE(fields(), QStringList({QString(), QString(), QString(), QString()}));
         // Escape closes the dialog as its 終了 button does; what was stored stays.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(!dialog_->isVisible());
-        QCOMPARE(window().items().count(), 1);
+        QCOMPARE(env_->document.items().count(), 1);
     }
 
     void switches_data() {
@@ -601,7 +604,7 @@ private slots:
         importance->setFocus();
         QTest::keyClick(importance, Qt::Key_V, Qt::AltModifier);
         // An access key presses its button with a short animation.
-        QTRY_COMPARE(window().items().count(), 1);
+        QTRY_COMPARE(env_->document.items().count(), 1);
         QCOMPARE(dialog_->statusText(), u"追加しました。"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
         QTRY_VERIFY(!dialog_->isVisible());

@@ -158,7 +158,7 @@ void TestForm6::opensWithEveryItem() {
     QFETCH(int, mainRow);
     QFETCH(QList<int>, preselected);
     Editor e(5);
-    e.window.items().setText(4, Column::Question, u"12：りんご"_s);
+    e.document.items().setText(4, Column::Question, u"12：りんご"_s);
     e.options.setSchemeColors(0x00FFFF, 0x800000); // yellow back, navy text
     e.window.selectRow(mainRow);
 
@@ -263,10 +263,10 @@ void TestForm6::deletingRenumbersTheRest() {
 
 void TestForm6::deletingFromAnEmptyListOnlyWarns() {
     Editor e(3);
-    Form6 f(e.window);
+    Form6 f(e.window.context());
     f.deleteSelected();
     QCOMPARE(e.prompts(), QStringList{u"Warning|Ok|Ok|削除候補がありません。"_s});
-    QCOMPARE(e.window.items().count(), 3);
+    QCOMPARE(e.document.items().count(), 3);
 }
 
 void TestForm6::promptsAndOutcomes_data() {
@@ -315,7 +315,7 @@ void TestForm6::promptsAndOutcomes() {
 
     QCOMPARE(e.prompts(), expectedPrompts);
     QVERIFY(e.prompter.unexpected.isEmpty());
-    QCOMPARE(e.window.items().count(), itemsLeft);
+    QCOMPARE(e.document.items().count(), itemsLeft);
     QCOMPARE(entriesLeft, itemsLeft);
     QCOMPARE(run.stayedOpen, stayedOpen);
 }
@@ -333,7 +333,7 @@ void TestForm6::deletingEverythingEmptiesTheItemView() {
     QVERIFY(run.opened);
     QVERIFY(!run.stayedOpen);
     QCOMPARE(e.prompts(), (QStringList{deletedPrompt, emptiedPrompt}));
-    QVERIFY(e.window.items().isEmpty());
+    QVERIFY(e.document.items().isEmpty());
     QCOMPARE(e.window.selectedRow(), -1);
     QCOMPARE(e.shownNumber(), u"EMPTY"_s);
     QCOMPARE(e.shownQuestion(), QString());
@@ -376,7 +376,7 @@ void TestForm6::mainSelectionAcrossDeletions() {
         button(f, u"Command1")->click();
     });
 
-    QCOMPARE(e.window.items().count(), 200 - int(deleted.size()));
+    QCOMPARE(e.document.items().count(), 200 - int(deleted.size()));
     QCOMPARE(e.window.selectedRow(), expectedRow);
     QCOMPARE(e.shownQuestion(), expectedQuestion);
     QCOMPARE(e.shownNumber(), u"No.%1"_s.arg(expectedRow + 1));
@@ -424,7 +424,7 @@ void TestForm6::layoutFollowsTheInstruction() {
     Editor e(3);
     if (mainHidden)
         e.window.hide();
-    Form6 f(e.window);
+    Form6 f(e.window.context());
     auto* label1 = f.findChild<QLabel*>(u"Label1"_s);
     auto* label2 = f.findChild<QLabel*>(u"Label2"_s);
     auto* label3 = f.findChild<QLabel*>(u"Label3"_s);
@@ -469,7 +469,7 @@ void TestForm6::afterDrillReviewsTheCandidates() {
     drill.setGeometry(80, 60, 600, 420);
     drill.show();
 
-    QPointer<Form6> f = showDeletionWindowAfterDrill(e.window, drill, {6, 1});
+    QPointer<Form6> f = showDeletionWindowAfterDrill(e.window.context(), drill, {6, 1});
     QVERIFY(f);
     QVERIFY(f->isVisible());
     QCOMPARE(f->windowModality(), Qt::NonModal);
@@ -491,7 +491,7 @@ void TestForm6::afterDrillReviewsTheCandidates() {
     QCOMPARE(e.window.statusText(), QString());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!f); // discarded with its list
-    QCOMPARE(e.window.items().count(), 8);
+    QCOMPARE(e.document.items().count(), 8);
 }
 
 void TestForm6::afterDrillDeleteEmptyingTheListShowsTheMainWindow() {
@@ -500,7 +500,7 @@ void TestForm6::afterDrillDeleteEmptyingTheListShowsTheMainWindow() {
     e.window.hide();
     QWidget drill;
     drill.show();
-    QPointer<Form6> f = showDeletionWindowAfterDrill(e.window, drill, {6, 1});
+    QPointer<Form6> f = showDeletionWindowAfterDrill(e.window.context(), drill, {6, 1});
     e.prompter.answer(PromptAnswer::Yes);
     e.prompter.answer(PromptAnswer::Ok);
     e.prompter.answer(PromptAnswer::Ok);
@@ -522,8 +522,8 @@ void TestForm6::afterDrillWithoutCandidatesShowsNothing() {
     Editor e(3);
     e.window.hide();
     QWidget drill;
-    QCOMPARE(showDeletionWindowAfterDrill(e.window, drill, {}), nullptr);
-    QCOMPARE(showDeletionWindowAfterDrill(e.window, drill, {3, -1}), nullptr);
+    QCOMPARE(showDeletionWindowAfterDrill(e.window.context(), drill, {}), nullptr);
+    QCOMPARE(showDeletionWindowAfterDrill(e.window.context(), drill, {3, -1}), nullptr);
     QVERIFY(e.window.isHidden());
     QVERIFY(e.window.findChildren<Form6*>().isEmpty());
 }

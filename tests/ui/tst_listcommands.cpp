@@ -128,7 +128,7 @@ private slots:
         load(1, 0);
         press(Qt::Key_Delete);
 
-        QVERIFY(window->items().isEmpty());
+        QVERIFY(fixture->document.items().isEmpty());
         QCOMPARE(window->selectedRow(), -1);
         QCOMPARE(window->statusText(), u"空になりました。"_s);
         QCOMPARE(text(u"Label1"_s), u"EMPTY"_s);
@@ -141,7 +141,7 @@ private slots:
     void deleteWithoutSelectionDoesNothing() {
         load(3, -1);
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QVERIFY(!handleListKey(*window, key));
+        QVERIFY(!handleListKey(window->context(), key));
         press(Qt::Key_Delete);
         QCOMPARE(fixture->questions(), questionsOf({0, 1, 2}));
         QCOMPARE(window->statusText(), QString());
@@ -214,7 +214,7 @@ private slots:
 
         load(5, 2);
         QKeyEvent event(QEvent::KeyPress, key, modifiers);
-        QVERIFY(!handleListKey(*window, event));
+        QVERIFY(!handleListKey(window->context(), event));
         QCOMPARE(fixture->questions(), questionsOf({0, 1, 2, 3, 4}));
     }
 
@@ -222,7 +222,7 @@ private slots:
         load(3, -1);
         for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
             QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
-            QVERIFY(!handleListKey(*window, event));
+            QVERIFY(!handleListKey(window->context(), event));
         }
         QCOMPARE(fixture->questions(), questionsOf({0, 1, 2}));
     }
@@ -253,7 +253,7 @@ private slots:
             press(step.key, step.modifiers);
 
         QCOMPARE(fixture->questions(), questionsOf({1, 3, 5, 4}));
-        for (const Item& item : window->items().items()) {
+        for (const Item& item : fixture->document.items().items()) {
             const QString n = item.importance;
             QCOMPARE(item, (Item{u"q"_s + n, u"a"_s + n, u"n"_s + n, n, n, n, n, n}));
         }
@@ -266,7 +266,7 @@ private slots:
         load(3, 1);
         window->findChild<QLineEdit*>(u"mondai"_s)->setText(u"打ちかけ"_s);
         press(Qt::Key_Up, Qt::ControlModifier);
-        QCOMPARE(window->items().at(0).question, u"q1"_s);
+        QCOMPARE(fixture->document.items().at(0).question, u"q1"_s);
         verifyViewShows(1, 0);
     }
 };

@@ -10,7 +10,7 @@
 using namespace Qt::StringLiterals;
 using namespace tavrik;
 
-using Command = void (*)(Form1&);
+using Command = void (*)(const MainContext&);
 Q_DECLARE_METATYPE(Command)
 Q_DECLARE_METATYPE(PromptAnswer)
 
@@ -104,10 +104,10 @@ private slots:
     void emptyGroupIsRefused() {
         QFETCH(Command, command);
         focusElsewhere();
-        command(*window);
+        command(window->context());
         QCOMPARE(window->statusText(), u"項目がありません。"_s);
         QCOMPARE(focusName(), u"tuika"_s);
-        QVERIFY(window->items().isEmpty());
+        QVERIFY(fixture->document.items().isEmpty());
         QVERIFY(fixture->prompter.asked.empty());
     }
 
@@ -159,13 +159,13 @@ private slots:
 
         setKndr(kndr);
         load(1);
-        const std::vector<Item> before = window->items().items();
+        const std::vector<Item> before = fixture->document.items().items();
         window->setStatusText(u"前の表示"_s);
         focusElsewhere();
         if (!kndr)
             fixture->prompter.answer(answer);
 
-        command(*window);
+        command(window->context());
 
         if (kndr) {
             QVERIFY(fixture->prompter.asked.empty());
@@ -175,11 +175,11 @@ private slots:
             QCOMPARE(statusesAtPrompts, QStringList{statusWhileAsking});
         }
         if (answer == PromptAnswer::No) {
-            QVERIFY(window->items().items() == before);
+            QVERIFY(fixture->document.items().items() == before);
             QCOMPARE(window->statusText(), QString());
             QCOMPARE(focusName(), u"bikou"_s);
         } else {
-            QVERIFY(window->items().items() != before);
+            QVERIFY(fixture->document.items().items() != before);
             QCOMPARE(window->statusText(), done);
             QCOMPARE(focusName(), u"List1"_s);
         }
@@ -188,11 +188,11 @@ private slots:
     void resetAllClearsEveryRecord() {
         setKndr(true);
         load(-1);
-        resetAllRecords(*window);
+        resetAllRecords(window->context());
         std::vector<Item> expected = sample();
         for (Item& i : expected)
             i.clearRecord();
-        QVERIFY(window->items().items() == expected);
+        QVERIFY(fixture->document.items().items() == expected);
         // Shown even though no item is selected.
         QCOMPARE(record(), (QStringList{u"0"_s, u"0"_s, u"0%"_s, u"0秒"_s}));
         QCOMPARE(clippedRecordLabels(), QStringList());
@@ -204,11 +204,11 @@ private slots:
         load(2);
         type(u"jyuuyou"_s, u"77"_s); // typed, not applied: overwritten
         type(u"bikou"_s, u"書きかけ"_s);
-        setAllImportancesToZero(*window);
+        setAllImportancesToZero(window->context());
         std::vector<Item> expected = sample();
         for (Item& i : expected)
             i.importance = u"0"_s;
-        QVERIFY(window->items().items() == expected);
+        QVERIFY(fixture->document.items().items() == expected);
         QCOMPARE(text(u"jyuuyou"_s), u"0"_s);
         QCOMPARE(text(u"bikou"_s), u"書きかけ"_s);
         QCOMPARE(window->selectedRow(), 2);
@@ -217,7 +217,7 @@ private slots:
     void importanceFieldShowsZeroWithoutSelection() {
         setKndr(true);
         load(-1);
-        setAllImportancesToZero(*window);
+        setAllImportancesToZero(window->context());
         QCOMPARE(text(u"jyuuyou"_s), u"0"_s);
         QCOMPARE(window->selectedRow(), -1);
     }
@@ -225,10 +225,10 @@ private slots:
     void clearOneTouchesOnlyTheSelectedRecord() {
         setKndr(true);
         load(2);
-        clearSelectedRecord(*window);
+        clearSelectedRecord(window->context());
         std::vector<Item> expected = sample();
         expected[2].clearRecord();
-        QVERIFY(window->items().items() == expected);
+        QVERIFY(fixture->document.items().items() == expected);
         QCOMPARE(record(), (QStringList{u"0"_s, u"0"_s, u"0%"_s, u"0秒"_s}));
         QCOMPARE(clippedRecordLabels(), QStringList());
         QCOMPARE(text(u"Label1"_s), u"No.3"_s);
@@ -237,10 +237,10 @@ private slots:
     void clearOneNeedsASelection() {
         load(-1);
         focusElsewhere();
-        clearSelectedRecord(*window);
+        clearSelectedRecord(window->context());
         QCOMPARE(window->statusText(), u"記録をクリアする項目が選択されていません。"_s);
         QCOMPARE(focusName(), u"List1"_s);
-        QVERIFY(window->items().items() == sample());
+        QVERIFY(fixture->document.items().items() == sample());
         QVERIFY(fixture->prompter.asked.empty());
     }
 
@@ -256,20 +256,20 @@ private slots:
         setKndr(kndr);
         load(1);
         // The fields drop surrounding spaces but keep a stored tab, as the view always does.
-        window->items().setText(1, Column::Answer, u" cat\t "_s);
+        fixture->document.items().setText(1, Column::Answer, u" cat\t "_s);
         type(u"mondai"_s, u"書きかけの問題"_s);
         type(u"bikou"_s, u"書きかけの備考"_s);
         type(u"jyuuyou"_s, u"42"_s);
         focusElsewhere();
 
-        swapQuestionsAndAnswers(*window);
+        swapQuestionsAndAnswers(window->context());
 
         std::vector<Item> expected = sample();
         expected[1].answer = u" cat\t "_s;
         std::vector<Item> original = expected;
         for (Item& i : expected)
             std::swap(i.question, i.answer);
-        QVERIFY(window->items().items() == expected);
+        QVERIFY(fixture->document.items().items() == expected);
         QCOMPARE(window->selectedRow(), 1);
         QCOMPARE(text(u"mondai"_s), u"cat\t"_s);
         QCOMPARE(text(u"kaitou"_s), u"猫"_s);
@@ -280,13 +280,13 @@ private slots:
         QCOMPARE(focusName(), u"List1"_s);
         QVERIFY(fixture->prompter.asked.empty());
 
-        swapQuestionsAndAnswers(*window);
-        QVERIFY(window->items().items() == original);
+        swapQuestionsAndAnswers(window->context());
+        QVERIFY(fixture->document.items().items() == original);
     }
 
     void swapWithoutSelectionShowsTheFirstRow() {
         load(-1);
-        swapQuestionsAndAnswers(*window);
+        swapQuestionsAndAnswers(window->context());
         QCOMPARE(window->selectedRow(), 0);
         QCOMPARE(text(u"mondai"_s), u"dog"_s);
         QCOMPARE(text(u"kaitou"_s), u"犬"_s);

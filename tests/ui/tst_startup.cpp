@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(p.label(u"Label1"_s), u"EMPTY"_s);
         for (const QString& name : {u"syukaisu"_s, u"seikaisu"_s, u"seitou"_s, u"heikint"_s})
             QCOMPARE(p.label(name), QString());
-        QVERIFY(p.window.items().isEmpty());
+        QVERIFY(p.document.items().isEmpty());
         QVERIFY(p.prompter.asked.empty());
         QVERIFY(!storeExists()); // starting writes nothing
     }
@@ -191,7 +191,7 @@ private slots:
         o.kakunin = kakunin;
         o.time1 = u"20"_s;
         p.options.setValues(o);
-        p.window.items().append(Item::withEmptyRecord(u"犬"_s, u"dog"_s, {}, u"0"_s));
+        p.document.items().append(Item::withEmptyRecord(u"犬"_s, u"dog"_s, {}, u"0"_s));
         p.window.show();
         p.window.move(100, 200);
         QVERIFY(QTest::qWaitForWindowExposed(&p.window));
@@ -205,7 +205,7 @@ private slots:
             QCOMPARE(p.prompter.asked.front(), quitQuestion);
         QCOMPARE(p.window.isVisible(), !closes);
         QCOMPARE(p.window.isClosed(), closes);
-        QCOMPARE(p.window.items().count(), 1); // the group is never saved nor dropped
+        QCOMPARE(p.document.items().count(), 1); // the group is never saved nor dropped
         if (!closes) {
             QVERIFY(!storeExists());
             QVERIFY(p.action(u"syuryo"_s)->isEnabled());
@@ -292,9 +292,9 @@ private slots:
         Program p;
         p.window.startUp();
         QVERIFY(p.prompter.asked.empty());
-        QCOMPARE(p.window.items().count(), 2);
+        QCOMPARE(p.document.items().count(), 2);
         QCOMPARE(p.window.selectedRow(), 0);
-        QCOMPARE(p.window.currentPath(), p.options.values().jopen);
+        QCOMPARE(p.document.currentPath(), p.options.values().jopen);
         QCOMPARE(p.window.statusText(), u"既存のグループを開きました。"_s);
         QCOMPARE(p.window.list()->model()->index(1, 0).data().toString(), u"猫"_s);
         QCOMPARE(p.label(u"Label1"_s), u"No.1"_s);
@@ -312,9 +312,9 @@ private slots:
         QCOMPARE(p.prompter.asked[0],
                  (Prompt{u"指定されたファイルが存在しません。"_s, PromptIcon::Critical,
                          PromptButtons::Ok, PromptAnswer::Ok}));
-        QVERIFY(p.window.items().isEmpty());
+        QVERIFY(p.document.items().isEmpty());
         QCOMPARE(p.window.statusText(), u"12月1日9時5分"_s);
-        QCOMPARE(p.window.currentPath(), QString());
+        QCOMPARE(p.document.currentPath(), QString());
         QCOMPARE(p.label(u"Label1"_s), u"EMPTY"_s);
     }
 
