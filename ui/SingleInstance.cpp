@@ -105,7 +105,7 @@ InstanceLock SingleInstance::tryAcquire() {
                 return fail(systemReason(error));
             if (peer.uid == ::geteuid())
                 return InstanceLock::HeldElsewhere;
-            return fail(u"%1 は別のユーザー（uid %2）のプロセスが使っています。"_s.arg(
+            return fail(u"%1 は別のユーザー（uid %2）が使っています。"_s.arg(
                 QString::fromLatin1(name_), QString::number(peer.uid)));
         }
         const int error = errno;
