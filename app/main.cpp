@@ -4,8 +4,10 @@
 #include "model/RandomSource.h"
 #include "storage/SettingsStore.h"
 #include "ui/ColorChooser.h"
+#include "ui/CommandLine.h"
 #include "ui/FileChooser.h"
 #include "ui/Form1.h"
+#include "ui/ProgramIcon.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
 #include "ui/SingleInstance.h"
@@ -13,14 +15,52 @@
 #include "ui/Translations.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QSessionManager>
+#include <cstdio>
 #include <random>
 
 using namespace tavrik;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void nameTheProgram()
+{
+    // Named here, not after the executable: the settings file and the window class keep
+    // their names whatever the program is called on disk.
+    QCoreApplication::setApplicationName(u"tavrik"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIK_VERSION));
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    if (asksForInformation(argc, argv)) {
+        // Answered on the terminal: no display is needed and nothing else is touched.
+        QCoreApplication information(argc, argv);
+        nameTheProgram();
+        QCommandLineParser parser;
+        describeCommandLine(parser);
+        parser.process(information); // prints the help or the version and ends the program
+        return 0;
+    }
+
     QApplication app(argc, argv);
+    nameTheProgram();
+    QGuiApplication::setDesktopFileName(u"org.tavrik.tavrik"_s);
+    QCommandLineParser parser;
+    describeCommandLine(parser);
+    // Qt's own options are gone from app.arguments() by now.
+    const bool parsed = parser.parse(QCoreApplication::arguments());
+    const CommandLine commandLine = readCommandLine(parser);
+    if (!parsed || !commandLine.error.isEmpty()) {
+        std::fprintf(stderr, "tavrik: %s\nTry 'tavrik --help'.\n",
+                     qPrintable(parsed ? commandLine.error : parser.errorText()));
+        return 1;
+    }
     installJapaneseTranslations(app);
+    app.setWindowIcon(programIcon());
 
     MessageBoxPrompter prompter;
     // Before anything touches the settings: a refused start reads and writes none.
@@ -46,7 +86,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.closeForSystem(); });
 
-    window.startUp();
+    window.startUp(commandLine.file);
     // Ended while a start-up message was open: quit only ended that message's loop.
     if (window.isClosed())
         return 0;

@@ -3,6 +3,7 @@
 // to the last, and the two operations that shape it.
 
 #include <QtGlobal>
+#include <deque>
 #include <vector>
 
 namespace tavrik {
@@ -12,16 +13,26 @@ class RandomSource;
 
 enum class StepDirection { Forward, Backward };
 
+// The drill modes, in the order of the settings window's list.
+namespace DrillMode {
+constexpr int Straight = 0;
+constexpr int Shuffle = 1;
+constexpr int Assist = 2;
+constexpr int PassCheck = 3;
+constexpr int KnockThrough = 4;
+} // namespace DrillMode
+
 class DrillQueue {
 public:
-    qint64 length() const { return qint64(entries_.size()); }
+    qint64 length() const;
     bool isEmpty() const { return length() == 0; }
-    // The item row named by the entry at `position` (0 <= position < length()).
-    int rowAt(qint64 position) const { return entries_[size_t(position)]; }
+    // The item row named by the entry at `position`; -1 outside 0 .. length() - 1.
+    int rowAt(qint64 position) const;
 
     // -1 until the drill start sets it.
     qint64 position() const { return position_; }
-    void setPosition(qint64 position) { position_ = position; }
+    // A position outside the queue becomes -1 (nothing selected).
+    void setPosition(qint64 position);
     int currentRow() const { return rowAt(position_); }
 
     int itemCount() const { return itemCount_; }
@@ -32,7 +43,12 @@ private:
     friend bool stepQueue(DrillQueue& queue, StepDirection direction, bool loop,
                           RandomSource& random);
 
-    std::vector<int> entries_;
+    // Every mode but assist holds its entries one by one; a shuffled lap adds n of them at
+    // either end, so a deque keeps both ends cheap.
+    std::deque<int> entries_;
+    // The assist queue has n(n + 1)/2 - 1 entries; only its sorted list is held.
+    std::vector<int> sorted_;
+    bool prefixes_ = false;
     qint64 position_ = -1;
     int itemCount_ = 0;
     int mode_ = 0;

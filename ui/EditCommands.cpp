@@ -1,8 +1,8 @@
 #include "ui/EditCommands.h"
 
 #include "model/GroupDocument.h"
+#include "model/ItemRules.h"
 #include "model/ItemTable.h"
-#include "model/TextCompare.h"
 #include "model/ValueRules.h"
 #include "ui/MainView.h"
 #include "ui/Prompter.h"
@@ -19,20 +19,6 @@ void reportAndFocus(MainView& view, const QString& status, MainControl focusTarg
     view.focusControl(focusTarget);
 }
 
-// The first row other than `except` holding the same question and answer, letter case
-// ignored; -1 when there is none.
-int duplicateRow(const ItemTable& table, int except, QStringView question, QStringView answer) {
-    const std::vector<Item>& rows = table.items();
-    for (int row = 0; row < int(rows.size()); ++row) {
-        if (row == except)
-            continue;
-        const Item& item = rows[size_t(row)];
-        if (equalIgnoringCase(item.question, question) && equalIgnoringCase(item.answer, answer))
-            return row;
-    }
-    return -1;
-}
-
 } // namespace
 
 void applyEdit(const MainContext& c) {
@@ -44,31 +30,30 @@ void applyEdit(const MainContext& c) {
     if (row < 0)
         return reportAndFocus(view, u"適用する項目が選択されていません。"_s, MainControl::List);
 
-    const QString question = view.fieldText(MainField::Question);
-    const QString answer = view.fieldText(MainField::Answer);
-    // A field of tabs and spaces alone would be stored empty, and a file holding an empty
-    // question or answer cannot be read back: such a field counts as not filled in.
-    if (sanitizeField(question).isEmpty())
+    TypedItem typed{view.fieldText(MainField::Question), view.fieldText(MainField::Answer),
+                    view.fieldText(MainField::Note), view.fieldText(MainField::Importance)};
+    switch (firstBlankField(typed)) {
+    case BlankField::Question:
         return reportAndFocus(view, u"問題が入力されていません。"_s, MainControl::Question);
-    if (sanitizeField(answer).isEmpty())
+    case BlankField::Answer:
         return reportAndFocus(view, u"解答が入力されていません。"_s, MainControl::Answer);
+    case BlankField::None:
+        break;
+    }
 
-    if (duplicateRow(table, row, trimSpaces(question), trimSpaces(answer)) >= 0) {
+    if (findSameItem(table.items(), typed.question, typed.answer, SameScan::BothOnly, row).kind !=
+        SameItem::None) {
         c.services.prompter.warn(u"既に同一の項目が存在しています。変更を適用できませんでした。"_s);
         return;
     }
 
-    if (trimSpaces(view.fieldText(MainField::Importance)).isEmpty())
-        view.setFieldText(MainField::Importance, u"0"_s);
+    if (trimSpaces(typed.importance).isEmpty()) {
+        typed.importance = u"0"_s;
+        view.setFieldText(MainField::Importance, typed.importance);
+    }
 
     // The fields keep the text as typed; only the table takes the cleaned form.
-    Item item = table.at(row);
-    item.question = sanitizeField(question);
-    item.answer = sanitizeField(answer);
-    item.note = sanitizeField(view.fieldText(MainField::Note));
-    item.importance =
-        numberText(leadingNumber(sanitizeField(view.fieldText(MainField::Importance))));
-    table.setItem(row, std::move(item));
+    table.setItem(row, withTypedTexts(table.at(row), typed, TypedCleaning::DropTabs));
 
     reportAndFocus(view, u"変更を適用しました。"_s, MainControl::List);
 }

@@ -47,6 +47,17 @@ ImportanceKeyAction importanceKeyAction(QStringView text) {
     return ImportanceKeyAction::Refuse;
 }
 
+LimitKeyAction limitKeyAction(QStringView text, bool perQuestionField) {
+    if (text.size() != 1)
+        return text.isEmpty() ? LimitKeyAction::Accept : LimitKeyAction::Swallow;
+    const char16_t c = text.front().unicode();
+    if (perQuestionField && (c == 13 || c == u'l'))
+        return LimitKeyAction::MoveOn;
+    if (c == 8 || (c >= u'0' && c <= u'9'))
+        return LimitKeyAction::Accept;
+    return LimitKeyAction::Swallow;
+}
+
 bool typesCharacter(const QKeyEvent& key) {
     if (key.text().isEmpty() || (key.modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
         return false;

@@ -22,6 +22,16 @@ enum class ImportanceKeyAction {
 // The action for a character typed into an importance field (`text` of the key event).
 ImportanceKeyAction importanceKeyAction(QStringView text);
 
+enum class LimitKeyAction {
+    MoveOn,  // Enter or "l" in the per-question field: focus to the whole-drill field, key consumed
+    Accept,  // a digit or Backspace
+    Swallow, // anything else, control characters such as Ctrl+V included
+};
+
+// The action for a character typed into a time limit field of the settings window; only the
+// per-question field moves on.
+LimitKeyAction limitKeyAction(QStringView text, bool perQuestionField);
+
 // Whether a key press types a character (what the field rules look at): keys that move,
 // delete or carry Alt/Meta (menu and access keys) do not.
 bool typesCharacter(const QKeyEvent& key);

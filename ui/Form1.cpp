@@ -1,34 +1,31 @@
 #include "ui/Form1.h"
 
-#include "model/Clock.h"
 #include "model/ColorScheme.h"
 #include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "model/ValueRules.h"
-#include "storage/GroupFile.h"
-#include "storage/SettingsStore.h"
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
 #include "ui/FileCommands.h"
+#include "ui/Form3.h"
 #include "ui/Form5.h"
 #include "ui/Form6.h"
-#include "ui/GroupReadReport.h"
+#include "ui/Form7.h"
+#include "ui/HelpTexts.h"
 #include "ui/ListCommands.h"
 #include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
 #include "ui/Services.h"
+#include "ui/WindowPlacement.h"
 #include "ui_Form1.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QShortcutEvent>
 #include <QStyle>
-#include <QTimer>
-#include <cmath>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -40,7 +37,6 @@ namespace {
 constexpr int clientWidth = 562;
 // The gap of 100 twips between the record frame and the status bar.
 constexpr int gapBelowFrame = 7;
-constexpr double twipsPerInch = 1440.0;
 
 const QString cannotMove = u"これ以上移動できません。"_s;
 
@@ -121,6 +117,7 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
 
     layOut();
     clearItemView();
+    settingsWindow_ = std::make_unique<Form3>(services_, options_);
     connectCommands();
     // Whoever changes the options (start-up, the settings window), this window follows.
     connect(&options_, &OptionsModel::changed, this, &Form1::followOptions);
@@ -188,6 +185,14 @@ void Form1::connectCommands() {
     connect(ui_->mkirekae, &QAction::triggered, this, run(swapQuestionsAndAnswers));
     connect(ui_->allreset, &QAction::triggered, this, run(resetAllRecords));
     connect(ui_->alljzero, &QAction::triggered, this, run(setAllImportancesToZero));
+    connect(ui_->settei, &QAction::triggered, this, &Form1::openSettingsWindow);
+    connect(ui_->hensyutyuh, &QAction::triggered, this,
+            [this] { setStatusText(groupNameStatus(document_.currentPath())); });
+    connect(ui_->howtog, &QAction::triggered, this,
+            [this] { services_.prompter.inform(editingHelpText()); });
+    connect(ui_->howtos, &QAction::triggered, this,
+            [this] { services_.prompter.inform(answeringHelpText()); });
+    connect(ui_->versionj, &QAction::triggered, this, run(runVersionWindow));
 
     connect(ui_->mae, &QPushButton::clicked, this, &Form1::previousClicked);
     connect(ui_->tugi, &QPushButton::clicked, this, &Form1::nextClicked);
@@ -335,18 +340,24 @@ void Form1::setStatusText(const QString& text) {
     statusPanel_->setText(text);
 }
 
-void Form1::applyColorScheme() {
-    const auto [customBack, customFore] = services_.settings.loadCustomColors();
-    if (const auto colors = schemeColors(options_.values().iroS, customBack, customFore))
-        options_.setSchemeColors(colors->back, colors->fore);
-}
-
 void Form1::followOptions() {
     QPalette p = ui_->List1->palette();
     p.setColor(QPalette::Base, toQColor(options_.schemeBackColor()));
     p.setColor(QPalette::Text, toQColor(options_.schemeForeColor()));
     ui_->List1->setPalette(p);
     ui_->skaisi->setText(drillMenuCaption(options_.values().mode));
+}
+
+void Form1::openSettingsWindow() {
+    Form3& settings = *settingsWindow_;
+    // With its native window made, the frame is known where the platform tells it early.
+    settings.winId();
+    // Kept over this window by the window manager, as a child dialog would be.
+    settings.windowHandle()->setTransientParent(windowHandle());
+    centreOverWindow(settings, *this);
+    setStatusText(u"設定変更中"_s);
+    settings.exec();
+    setStatusText(QString());
 }
 
 void Form1::previousClicked() {
@@ -395,57 +406,66 @@ bool Form1::fieldKeyPress(QLineEdit* field, QKeyEvent& event) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == menuBar() || watched == ui_->modosu) {
-        // An ambiguous access key would go to the menu and the button by turns, and the
-        // button would only take the focus: the button is pressed at once instead.
-        if (event->type() != QEvent::Shortcut)
-            return false;
-        const auto& shortcut = static_cast<QShortcutEvent&>(*event);
-        if (!shortcut.isAmbiguous() ||
-            shortcut.key() != QKeySequence::mnemonic(ui_->modosu->text()))
-            return false;
-        ui_->modosu->animateClick();
+    if (watched == menuBar() || watched == ui_->modosu)
+        return sharedAccessKey(*event);
+    if (watched == ui_->List1)
+        return listEvent(*event);
+    if (watched == ui_->List1->viewport())
+        return listMouseEvent(*event);
+    if (auto* field = qobject_cast<QLineEdit*>(watched))
+        return fieldEvent(*field, *event);
+    return false;
+}
+
+bool Form1::sharedAccessKey(QEvent& event) {
+    // An ambiguous access key would go to the menu and the button by turns, and the
+    // button would only take the focus: the button is pressed at once instead.
+    if (event.type() != QEvent::Shortcut)
+        return false;
+    const auto& shortcut = static_cast<QShortcutEvent&>(event);
+    if (!shortcut.isAmbiguous() || shortcut.key() != QKeySequence::mnemonic(ui_->modosu->text()))
+        return false;
+    ui_->modosu->animateClick();
+    return true;
+}
+
+bool Form1::listEvent(QEvent& event) {
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    auto& key = static_cast<QKeyEvent&>(event);
+    if (handleListKey(context(), key))
         return true;
-    }
-    if (watched == ui_->List1) {
-        if (event->type() == QEvent::KeyPress) {
-            auto& key = static_cast<QKeyEvent&>(*event);
-            if (handleListKey(context(), key))
-                return true;
-            // A single-selection list always keeps its selected row.
-            if (key.key() == Qt::Key_Space && (key.modifiers() & Qt::ControlModifier))
-                return true;
-        }
+    // A single-selection list always keeps its selected row.
+    return key.key() == Qt::Key_Space && (key.modifiers() & Qt::ControlModifier);
+}
+
+bool Form1::listMouseEvent(QEvent& event) {
+    const QEvent::Type type = event.type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
         return false;
+    auto& mouse = static_cast<QMouseEvent&>(event);
+    const QModelIndex index = ui_->List1->indexAt(mouse.position().toPoint());
+    // A single-selection list always keeps its selected row: a click on the empty
+    // area below the rows would drop it, as would a Ctrl+click on it.
+    if (type == QEvent::MouseButtonRelease) {
+        const bool swallow = pressSwallowed_ && !index.isValid();
+        pressSwallowed_ = false;
+        return swallow;
     }
-    if (watched == ui_->List1->viewport()) {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-            type != QEvent::MouseButtonRelease)
-            return false;
-        auto& mouse = static_cast<QMouseEvent&>(*event);
-        const QModelIndex index = ui_->List1->indexAt(mouse.position().toPoint());
-        // A single-selection list always keeps its selected row: a click on the empty
-        // area below the rows would drop it, as would a Ctrl+click on it.
-        if (type == QEvent::MouseButtonRelease) {
-            const bool swallow = pressSwallowed_ && !index.isValid();
-            pressSwallowed_ = false;
-            return swallow;
-        }
-        pressSwallowed_ = !index.isValid() || ((mouse.modifiers() & Qt::ControlModifier) &&
-                                               ui_->List1->selectionModel()->isSelected(index));
-        return pressSwallowed_;
-    }
-    auto* field = qobject_cast<QLineEdit*>(watched);
-    if (!field)
-        return false;
-    switch (event->type()) {
+    pressSwallowed_ = !index.isValid() || ((mouse.modifiers() & Qt::ControlModifier) &&
+                                           ui_->List1->selectionModel()->isSelected(index));
+    return pressSwallowed_;
+}
+
+bool Form1::fieldEvent(QLineEdit& field, QEvent& event) {
+    switch (event.type()) {
     case QEvent::FocusIn:
-        selectAllOnFocusIn(*field, static_cast<QFocusEvent&>(*event));
+        selectAllOnFocusIn(field, static_cast<QFocusEvent&>(event));
         return false;
     case QEvent::ShortcutOverride: {
         // The menu's shortcuts (Ctrl+A among them) win over the field's own keys.
-        auto& key = static_cast<QKeyEvent&>(*event);
+        auto& key = static_cast<QKeyEvent&>(event);
         const QKeySequence pressed(key.keyCombination());
         for (QAction* action : findChildren<QAction*>())
             if (!action->shortcut().isEmpty() && action->shortcut() == pressed)
@@ -453,10 +473,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     case QEvent::KeyPress:
-        return fieldKeyPress(field, static_cast<QKeyEvent&>(*event));
+        return fieldKeyPress(&field, static_cast<QKeyEvent&>(event));
     case QEvent::InputMethod: {
-        auto& input = static_cast<QInputMethodEvent&>(*event);
-        if (field == ui_->jyuuyou)
+        auto& input = static_cast<QInputMethodEvent&>(event);
+        if (&field == ui_->jyuuyou)
             return importanceInput(input, *ui_->jyuuyou, *ui_->tekiyou,
                                    [this](const QString& text) { setStatusText(text); });
         if (!input.commitString().isEmpty())
@@ -466,115 +486,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
-}
-
-QPoint Form1::centredPosition() const {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return {0, 0};
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    return {area.left() + (area.width() - outer.width()) / 2,
-            area.top() + (area.height() - outer.height()) / 2};
-}
-
-double Form1::toTwips(int pixels, bool vertical) const {
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const double dpi = !screen    ? 96.0
-                       : vertical ? screen->logicalDotsPerInchY()
-                                  : screen->logicalDotsPerInchX();
-    return pixels * twipsPerInch / dpi;
-}
-
-void Form1::restorePosition() {
-    const QPoint centred = centredPosition();
-    const StoredWindowPosition stored = services_.settings.loadWindowPosition();
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
-    const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
-    const auto toPixels = [](double twips, double dpi, int fallback) {
-        const double px = std::round(twips * dpi / twipsPerInch);
-        if (!std::isfinite(px) || std::abs(px) > 1e6)
-            return fallback;
-        return int(px);
-    };
-    const QPoint restored(stored.left ? toPixels(*stored.left, dpiX, centred.x()) : centred.x(),
-                          stored.top ? toPixels(*stored.top, dpiY, centred.y()) : centred.y());
-    // A position stored on a screen that is gone would hide the window: centre it then.
-    const QRect window(restored, frameGeometry().size());
-    bool onScreen = false;
-    for (const QScreen* s : QGuiApplication::screens())
-        onScreen = onScreen || s->geometry().intersects(window);
-    move(onScreen ? restored : centred);
-}
-
-void Form1::startUp() {
-    layOut();
-    move(centredPosition());
-    placeLabel1();
-    showRecordTexts({}, {}, {}, {});
-    const QDateTime now = services_.clock.now();
-    setStatusText(QString::number(now.date().month()) + u"月"_s +
-                  QString::number(now.date().day()) + u"日"_s + QString::number(now.time().hour()) +
-                  u"時"_s + QString::number(now.time().minute()) + u"分"_s);
-    restorePosition();
-
-    options_.setValues(services_.settings.loadOptions());
-    applyColorScheme();
-
-    const QString jopen = options_.values().jopen;
-    if (!jopen.isEmpty())
-        reportGroupRead(context(), jopen, openGroupFile(document_.items(), jopen), false);
-}
-
-void Form1::storeOrRemoveOptions() {
-    SettingsStore& store = services_.settings;
-    if (options_.values().reji) {
-        store.removeAll();
-        return;
-    }
-    const QPoint pos = frameGeometry().topLeft();
-    store.save(options_.values(), options_.schemeBackColor(), options_.schemeForeColor(),
-               toTwips(pos.x(), false), toTwips(pos.y(), true));
-}
-
-void Form1::closeForSystem() {
-    if (askingToClose_) {
-        // A window ignores a second close while the first asks its question: answer it No,
-        // and close for the system once its event loop has ended.
-        if (QWidget* question = QApplication::activeModalWidget())
-            question->close();
-        QTimer::singleShot(0, this, [this] {
-            if (!closed_)
-                closeForSystem();
-        });
-        return;
-    }
-    systemClose_ = true;
-    close();
-    systemClose_ = false;
-}
-
-void Form1::closeEvent(QCloseEvent* event) {
-    // The menu's exit item stands disabled while the system closes the program.
-    ui_->syuryo->setEnabled(!systemClose_);
-    if (options_.values().kakunin && ui_->syuryo->isEnabled()) {
-        askingToClose_ = true;
-        const bool yes = services_.prompter.confirm(u"アプリケーションを終了しますか？"_s);
-        askingToClose_ = false;
-        if (!yes) {
-            event->ignore();
-            return;
-        }
-    }
-    storeOrRemoveOptions();
-    event->accept();
-    closed_ = true;
-    // Every other window goes with the main one, a drill window included.
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget != this && widget->isVisible())
-            widget->hide();
-    QCoreApplication::quit();
 }
 
 } // namespace tavrik

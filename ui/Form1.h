@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -18,6 +19,8 @@ class Form1;
 
 namespace tavrik {
 
+class Form3;
+
 class Form1 : public QMainWindow, public MainView {
     Q_OBJECT
 public:
@@ -28,8 +31,9 @@ public:
     ~Form1() override;
 
     // The start-up steps after the single-instance check: size, placement, status,
-    // stored position and options, drill caption, start-up group.
-    void startUp();
+    // stored position and options, drill caption, start-up group (`groupFile` when the
+    // command line names one, else the stored start-up file).
+    void startUp(const std::optional<QString>& groupFile = std::nullopt);
     // A close requested by the system (session end, SIGTERM): no question, options stored;
     // a quit question already open is answered No first.
     void closeForSystem();
@@ -60,28 +64,42 @@ public:
     void focusControl(MainControl control) override;
     QWidget& widget() override { return *this; }
 
+    // The settings window, created hidden with the main window and kept for the whole run.
+    Form3& settingsWindow() const { return *settingsWindow_; }
+    // The Click of settei (F2): the settings window, modally, over this one.
+    void openSettingsWindow();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Layout and wiring.
     void layOut();
     void placeLabel1();
-    QPoint centredPosition() const;
-    void restorePosition();
     void connectCommands();
-    void previousClicked();
-    void nextClicked();
-    bool fieldKeyPress(QLineEdit* field, QKeyEvent& event);
-    void selectionChanged();
-    void storeOrRemoveOptions();
-    double toTwips(int pixels, bool vertical) const;
-    QLineEdit* field(MainField field) const;
-    // Sets schemeBackColor/schemeForeColor from the selected scheme (nothing for an
-    // index outside the list); scheme 4 takes the stored custom colours.
-    void applyColorScheme();
     // The list's colours and the drill menu item's caption, from the current options.
     void followOptions();
+    QLineEdit* field(MainField field) const;
+
+    // The item view.
+    void previousClicked();
+    void nextClicked();
+    void selectionChanged();
+
+    // The event filter's concerns: Alt+R shared by the run menu and modosu, the list's keys,
+    // the list's mouse (it always keeps a selected row), and the item fields' typing rules.
+    bool sharedAccessKey(QEvent& event);
+    bool listEvent(QEvent& event);
+    bool listMouseEvent(QEvent& event);
+    bool fieldEvent(QLineEdit& field, QEvent& event);
+    bool fieldKeyPress(QLineEdit* field, QKeyEvent& event);
+
+    // Start-up and close (Form1Lifecycle.cpp).
+    QPoint centredPosition() const;
+    void restorePosition();
+    void storeOrRemoveOptions();
+    double toTwips(int pixels, bool vertical) const;
 
     Services& services_;
     OptionsModel& options_;
@@ -89,6 +107,8 @@ private:
 
     std::unique_ptr<Ui::Form1> ui_;
     QLabel* statusPanel_ = nullptr;
+    // A window of its own, not a child: its controls' names must not shadow this window's.
+    std::unique_ptr<Form3> settingsWindow_;
     // True while selectRow changes the selection, which refreshes once itself.
     bool selecting_ = false;
     // The list ignored the last mouse press, so it ignores its release too.

@@ -1,8 +1,8 @@
 #include "ui/Form5.h"
 
 #include "model/GroupDocument.h"
+#include "model/ItemRules.h"
 #include "model/ItemTable.h"
-#include "model/TextCompare.h"
 #include "model/ValueRules.h"
 #include "ui/FieldRules.h"
 #include "ui/Prompter.h"
@@ -24,30 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace tavrik {
 
-namespace {
-
-struct SameItem {
-    enum Kind { None, Question, Answer, Both } kind = None;
-    int row = -1;
-};
-
-// The first row whose question or answer equals the new one, ignoring letter case.
-SameItem findSameItem(const ItemTable& items, const QString& question, const QString& answer) {
-    const std::vector<Item>& rows = items.items();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const bool questionMatch = equalIgnoringCase(rows[i].question, question);
-        const bool answerMatch = equalIgnoringCase(rows[i].answer, answer);
-        if (questionMatch && answerMatch)
-            return {SameItem::Both, int(i)};
-        if (questionMatch)
-            return {SameItem::Question, int(i)};
-        if (answerMatch)
-            return {SameItem::Answer, int(i)};
-    }
-    return {};
-}
-
-} // namespace
+namespace {} // namespace
 
 Form5::Form5(const MainContext& c, AddInsertMode mode)
     : QDialog(&c.view.widget()), main_(c), mode_(mode), ui_(std::make_unique<Ui::Form5>()) {
@@ -100,22 +77,27 @@ void Form5::focusField(QLineEdit* field) {
     field->selectAll();
 }
 
+TypedItem Form5::typedItem() const {
+    return {ui_->mondai->text(), ui_->kaitou->text(), ui_->bikou->text(), ui_->jyuuyou->text()};
+}
+
 void Form5::store() {
-    // Blank also when only tabs are left: such an item could not be saved or read back.
-    if (sanitizeField(ui_->mondai->text()).isEmpty()) {
+    const TypedItem typed = typedItem();
+    switch (firstBlankField(typed)) {
+    case BlankField::Question:
         setStatusText(u"問題が入力されていません。"_s);
         focusField(ui_->mondai);
         return;
-    }
-    if (sanitizeField(ui_->kaitou->text()).isEmpty()) {
+    case BlankField::Answer:
         setStatusText(u"解答が入力されていません。"_s);
         focusField(ui_->kaitou);
         return;
+    case BlankField::None:
+        break;
     }
 
-    const QString question = trimSpaces(ui_->mondai->text());
-    const QString answer = trimSpaces(ui_->kaitou->text());
-    const SameItem same = findSameItem(main_.document.items(), question, answer);
+    const SameItem same = findSameItem(main_.document.items().items(), typed.question, typed.answer,
+                                       SameScan::QuestionOrAnswer);
     if (same.kind == SameItem::Both) {
         main_.services.prompter.warn(u"既に同一の項目が存在しています。"_s + modeWord() +
                                      u"できませんでした。"_s);
@@ -154,16 +136,6 @@ void Form5::store() {
     focusField(ui_->mondai);
 }
 
-namespace {
-
-Item itemFromFields(const QString& question, const QString& answer, const QString& note,
-                    const QString& importance) {
-    return Item::withEmptyRecord(trimSpaces(question), trimSpaces(answer), trimSpaces(note),
-                                 numberText(leadingNumber(trimSpaces(importance))));
-}
-
-} // namespace
-
 bool Form5::storeAsNew() {
     ItemTable& items = main_.document.items();
     if (items.isFull()) {
@@ -178,8 +150,7 @@ bool Form5::storeAsNew() {
             return false;
         }
     }
-    if (!items.insert(row, itemFromFields(ui_->mondai->text(), ui_->kaitou->text(),
-                                          ui_->bikou->text(), ui_->jyuuyou->text()))) {
+    if (!items.insert(row, newItemFromTyped(typedItem(), TypedCleaning::TrimSpacesOnly))) {
         setStatusText(u"これ以上追加できません。"_s);
         return false;
     }
@@ -190,14 +161,7 @@ bool Form5::storeAsNew() {
 
 void Form5::replaceRow(int row) {
     ItemTable& items = main_.document.items();
-    const Item fresh = itemFromFields(ui_->mondai->text(), ui_->kaitou->text(), ui_->bikou->text(),
-                                      ui_->jyuuyou->text());
-    Item kept = items.at(row);
-    kept.question = fresh.question;
-    kept.answer = fresh.answer;
-    kept.note = fresh.note;
-    kept.importance = fresh.importance;
-    items.setItem(row, std::move(kept));
+    items.setItem(row, withTypedTexts(items.at(row), typedItem(), TypedCleaning::TrimSpacesOnly));
     // A stale "added" from the item before would be misleading here.
     setStatusText(QString());
     // Cleared first so the item view is refilled even when the row was already selected.

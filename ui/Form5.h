@@ -1,6 +1,7 @@
 #pragma once
 // The add and insert dialog: enters new items one after another into the main window's group.
 
+#include "model/ItemRules.h"
 #include "ui/MainView.h"
 
 #include <QDialog>
@@ -47,6 +48,7 @@ private:
     void routeEnterFrom(QLineEdit* field);
     void switchClicked(QCheckBox* box, bool checked);
     void focusField(QLineEdit* field);
+    TypedItem typedItem() const;
     // Stores the fields as a new row; false (and the refusal shown) when it cannot.
     bool storeAsNew();
     void replaceRow(int row);

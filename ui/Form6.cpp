@@ -2,6 +2,7 @@
 
 #include "model/ColorScheme.h"
 #include "model/GroupDocument.h"
+#include "model/ItemRules.h"
 #include "model/ItemTable.h"
 #include "model/Options.h"
 #include "ui/Prompter.h"
@@ -192,15 +193,9 @@ void Form6::deleteSelected() {
     // Every entry names a row of the table; keep the table safe should one not.
     std::erase_if(rows, [&](int r) { return r < 0 || r >= items.count(); });
 
-    // The main list's selected item keeps its selection if it survives, moved up by the rows
-    // removed above it; if it goes, nothing is selected. Worked out here because a table
-    // rebuilt in one step forgets the view's selection.
-    int selectedAfter = -1;
-    if (selectedBefore >= 0) {
-        const auto above = std::lower_bound(rows.begin(), rows.end(), selectedBefore);
-        if (above == rows.end() || *above != selectedBefore)
-            selectedAfter = selectedBefore - int(above - rows.begin());
-    }
+    // Worked out before the removal because a table rebuilt in one step forgets the view's
+    // selection.
+    const int selectedAfter = selectionAfterRemoval(selectedBefore, rows);
     items.removeRows(std::move(rows));
     if (main_.view.selectedRow() != selectedAfter)
         main_.view.selectRow(selectedAfter);

@@ -1,5 +1,7 @@
 #include "support/MainWindowFixture.h"
 
+#include "ui/ProgramIcon.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,10 @@ QString useScratchSettings() {
     }();
     Q_UNUSED(set);
     return dir.path();
+}
+
+MainWindowFixture::ProgramLook::ProgramLook() {
+    QApplication::setWindowIcon(programIcon());
 }
 
 void MainWindowFixture::fill(std::vector<Item> items, int selected) {

@@ -23,6 +23,10 @@ struct MainWindowFixture {
     struct ScratchSettings {
         ScratchSettings() { useScratchSettings(); }
     } scratch;
+    // Every window carries the program's icon, as in the program.
+    struct ProgramLook {
+        ProgramLook();
+    } look;
     FakePrompter prompter;
     FakeFileChooser files;
     FakeColorChooser colors;

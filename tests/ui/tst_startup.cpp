@@ -303,6 +303,34 @@ private slots:
         QCOMPARE(p.label(u"heikint"_s), u"2.5秒"_s);
     }
 
+    // A file named on the command line is opened in place of the stored start-up file,
+    // through the same checks and messages, and the stored option is left as it was.
+    void commandLineFileStandsInForTheStartUpFile_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a group") << QStringLiteral(TAVRIK_FIXTURES) + u"/form1/start.txt"_s << 2
+                                 << QString();
+        QTest::newRow("a missing file") << u"/nonexistent/gone.txt"_s << 0
+                                        << u"指定されたファイルが存在しません。"_s;
+    }
+    void commandLineFileStandsInForTheStartUpFile() {
+        QFETCH(QString, file);
+        QFETCH(int, items);
+        QFETCH(QString, message);
+        storeValues({{u"settei/jopen"_s, u"/nonexistent/stored.txt"_s}});
+        Program p;
+        if (!message.isEmpty())
+            p.prompter.answer(PromptAnswer::Ok);
+        p.window.startUp(file);
+        QCOMPARE(p.document.items().count(), items);
+        QCOMPARE(p.prompter.asked.size(), size_t(message.isEmpty() ? 0 : 1));
+        if (!message.isEmpty())
+            QCOMPARE(p.prompter.asked[0].text, message);
+        QCOMPARE(p.document.currentPath(), items ? file : QString());
+        QCOMPARE(p.options.values().jopen, u"/nonexistent/stored.txt"_s);
+    }
+
     void missingStartUpGroupLeavesAnEmptyGroup() {
         storeValues(
             {{u"settei/jopen"_s, QDir(test::useScratchSettings()).filePath(u"gone.txt"_s)}});
