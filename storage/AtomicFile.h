@@ -45,7 +45,9 @@ struct AtomicWriteResult {
 
 // Makes `bytes` the contents of the file at `path`. The bytes go to a temporary file beside
 // the target (beside a link's final target, so the link stays), which is synced and renamed
-// over it; an existing file's owner and mode carry over. Temporary files that earlier saves
+// over it; an existing file's owner and mode carry over. Any failure before the rename leaves the
+// old file byte for byte; one after it (syncing the folder) leaves the new file complete, and is
+// still reported, since the new name may not last a crash. Temporary files that earlier saves
 // into the same folder left behind when killed are removed first.
 AtomicWriteResult writeAtomically(const QString& path, const QByteArray& bytes);
 
