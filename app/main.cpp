@@ -10,23 +10,23 @@
 #include "ui/ProgramIcon.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
+#include "ui/SessionEnd.h"
 #include "ui/SingleInstance.h"
 #include "ui/TerminationWatcher.h"
 #include "ui/Translations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QSessionManager>
 #include <cstdio>
 #include <random>
+#include <span>
 
 using namespace tavrik;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-void nameTheProgram()
-{
+void nameTheProgram() {
     // Named here, not after the executable: the settings file and the window class keep
     // their names whatever the program is called on disk.
     QCoreApplication::setApplicationName(u"tavrik"_s);
@@ -36,6 +36,9 @@ void nameTheProgram()
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any thread starts (they inherit the mask): a SIGTERM that comes before its
+    // watcher is in waits for it instead of killing the program halfway through start-up.
+    holdTerminationSignal();
     if (asksForInformation(argc, argv)) {
         // Answered on the terminal: no display is needed and nothing else is touched.
         QCoreApplication information(argc, argv);
@@ -53,7 +56,7 @@ int main(int argc, char* argv[]) {
     describeCommandLine(parser);
     // Qt's own options are gone from app.arguments() by now.
     const bool parsed = parser.parse(QCoreApplication::arguments());
-    const CommandLine commandLine = readCommandLine(parser);
+    const CommandLine commandLine = readCommandLine(parser, std::span(argv, size_t(argc)));
     if (!parsed || !commandLine.error.isEmpty()) {
         std::fprintf(stderr, "tavrik: %s\nTry 'tavrik --help'.\n",
                      qPrintable(parsed ? commandLine.error : parser.errorText()));
@@ -62,13 +65,21 @@ int main(int argc, char* argv[]) {
     installJapaneseTranslations(app);
     app.setWindowIcon(programIcon());
 
+    TerminationWatcher termination;
+    // Until the main window is there, the system's close only ends the refusal's box, after
+    // which the program ends anyway.
+    const auto beforeTheWindow =
+        QObject::connect(&termination, &TerminationWatcher::terminationRequested, &app, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                widget->hide();
+        });
+
     MessageBoxPrompter prompter;
     // Before anything touches the settings: a refused start reads and writes none.
     SingleInstance instance;
     if (!instance.acquireOrRefuse(prompter))
         return 1;
 
-    TerminationWatcher termination;
     DialogFileChooser files;
     DialogColorChooser colors;
     SystemClock clock;
@@ -81,10 +92,10 @@ int main(int argc, char* argv[]) {
     Form1 window(services, options, document);
     // The system ending the program (SIGTERM) or the desktop session ending is the
     // system's close: no question, options stored.
+    QObject::disconnect(beforeTheWindow);
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window,
                      [&window] { window.closeForSystem(); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { window.closeForSystem(); });
+    SessionEnd session(app, window);
 
     window.startUp(commandLine.file);
     // Ended while a start-up message was open: quit only ended that message's loop.

@@ -1,6 +1,6 @@
 #include "storage/AtomicFile.h"
 
-#include <QFile>
+#include "storage/FileName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -203,7 +203,7 @@ QString AtomicWriteResult::systemReason() const {
 
 AtomicWriteResult writeAtomically(const QString& path, const QByteArray& bytes) {
     const FileCalls& calls = fileCalls();
-    const QByteArray target = finalTarget(QFile::encodeName(path));
+    const QByteArray target = finalTarget(fileNameBytes(path));
     const QByteArray folder = folderOf(target);
 
     struct stat old {};

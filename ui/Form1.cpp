@@ -1,21 +1,30 @@
 #include "ui/Form1.h"
 
+#include "model/Clock.h"
 #include "model/ColorScheme.h"
 #include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "model/ValueRules.h"
+#include "ui/AccessKeys.h"
+#include "ui/DrillHost.h"
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
 #include "ui/FileCommands.h"
+#include "ui/Form10.h"
+#include "ui/Form2.h"
 #include "ui/Form3.h"
 #include "ui/Form5.h"
 #include "ui/Form6.h"
 #include "ui/Form7.h"
+#include "ui/Form8.h"
+#include "ui/Form9.h"
 #include "ui/HelpTexts.h"
 #include "ui/ListCommands.h"
 #include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
 #include "ui/Services.h"
+#include "ui/StatusPanel.h"
+#include "ui/TickTimer.h"
 #include "ui/WindowPlacement.h"
 #include "ui_Form1.h"
 
@@ -66,18 +75,16 @@ int captionWidth(const QPushButton& button) {
 
 Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document, QWidget* parent)
     : QMainWindow(parent), services_(services), options_(options), document_(document),
-      ui_(std::make_unique<Ui::Form1>()) {
+      ui_(std::make_unique<Ui::Form1>()), drillTimers_(&QtTickTimerFactory::instance()) {
     ui_->setupUi(this);
     // A fixed border without a maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
-    statusPanel_ = new QLabel(ui_->StatusBar1);
-    statusPanel_->setObjectName(u"statusPanel"_s);
+    statusPanel_ = addStatusPanel(*ui_->StatusBar1, u"statusPanel"_s);
     // A long text must not widen the fixed window.
     statusPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    ui_->StatusBar1->addWidget(statusPanel_, 1);
 
     // The separators carry names too, so the menus can be checked item by item.
     int separator = 0;
@@ -114,6 +121,9 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
     // A focused button is pressed by Enter, as the importance field's rule expects.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(true);
+    // Previous and next leave the focus on their button, also when pressed by Alt+B or Alt+N.
+    focusOnAccessKey(*ui_->mae);
+    focusOnAccessKey(*ui_->tugi);
 
     layOut();
     clearItemView();
@@ -126,6 +136,8 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
 }
 
 Form1::~Form1() {
+    // A drill still running when the program ends goes first: it works on the document.
+    delete drill_;
     // The document may outlive the window, or go before its child widgets: detach the list
     // from it first.
     ui_->List1->selectionModel()->disconnect(this);
@@ -159,7 +171,7 @@ void Form1::layOut() {
     const int clientHeight = frame.bottom() + 1 + gapBelowFrame;
     ui_->centralwidget->setFixedSize(clientWidth, clientHeight);
     const int height =
-        menuBar()->sizeHint().height() + clientHeight + ui_->StatusBar1->sizeHint().height();
+        menuBar()->sizeHint().height() + clientHeight + ui_->StatusBar1->minimumHeight();
     setFixedSize(clientWidth, height);
     placeLabel1();
 }
@@ -185,6 +197,10 @@ void Form1::connectCommands() {
     connect(ui_->mkirekae, &QAction::triggered, this, run(swapQuestionsAndAnswers));
     connect(ui_->allreset, &QAction::triggered, this, run(resetAllRecords));
     connect(ui_->alljzero, &QAction::triggered, this, run(setAllImportancesToZero));
+    connect(ui_->kensaku, &QAction::triggered, this, run(runSearchWindow));
+    connect(ui_->hsort, &QAction::triggered, this, run(runSortWindow));
+    connect(ui_->listdata, &QAction::triggered, this, run(runStatisticsWindow));
+    connect(ui_->skaisi, &QAction::triggered, this, &Form1::startDrill);
     connect(ui_->settei, &QAction::triggered, this, &Form1::openSettingsWindow);
     connect(ui_->hensyutyuh, &QAction::triggered, this,
             [this] { setStatusText(groupNameStatus(document_.currentPath())); });
@@ -242,10 +258,10 @@ void Form1::refreshItemView() {
     if (r < 0)
         return;
     const Item& item = document_.items().at(r);
-    ui_->mondai->setText(trimSpaces(item.question));
-    ui_->kaitou->setText(trimSpaces(item.answer));
-    ui_->bikou->setText(trimSpaces(item.note));
-    ui_->jyuuyou->setText(trimSpaces(item.importance));
+    setTextFromStart(*ui_->mondai, trimSpaces(item.question));
+    setTextFromStart(*ui_->kaitou, trimSpaces(item.answer));
+    setTextFromStart(*ui_->bikou, trimSpaces(item.note));
+    setTextFromStart(*ui_->jyuuyou, trimSpaces(item.importance));
     showRecordTexts(item.timesAsked, item.timesCorrect, item.correctRate + u"%"_s,
                     item.averageTime + u"秒"_s);
     ui_->Label1->setText(u"No."_s + QString::number(r + 1));
@@ -299,7 +315,7 @@ QString Form1::fieldText(MainField field) const {
 }
 
 void Form1::setFieldText(MainField field, const QString& text) {
-    this->field(field)->setText(text);
+    setTextFromStart(*this->field(field), text);
 }
 
 void Form1::selectFieldText(MainField field) {
@@ -346,6 +362,16 @@ void Form1::followOptions() {
     p.setColor(QPalette::Text, toQColor(options_.schemeForeColor()));
     ui_->List1->setPalette(p);
     ui_->skaisi->setText(drillMenuCaption(options_.values().mode));
+}
+
+void Form1::startDrill() {
+    if (drill_)
+        return;
+    drill_ = Form2::start(DrillHost{context(), *drillTimers_});
+}
+
+Form2* Form1::drillWindow() const {
+    return qobject_cast<Form2*>(drill_.data());
 }
 
 void Form1::openSettingsWindow() {

@@ -4,6 +4,7 @@
 #include "ui/MainView.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -19,6 +20,9 @@ class Form1;
 
 namespace tavrik {
 
+struct DrillHost;
+class Form2;
+class TickTimerFactory;
 class Form3;
 
 class Form1 : public QMainWindow, public MainView {
@@ -40,6 +44,9 @@ public:
     // The close went through (options stored or removed): the program is ending, even when
     // the close came while start-up still had a message open and the window was never shown.
     bool isClosed() const { return closed_; }
+    // Stores the window position and the options, or removes the whole settings entry when
+    // reji is set: what the close does before the program ends.
+    void storeOrRemoveOptions();
 
     // What the commands of this window, and the windows it opens, work on.
     MainContext context() { return {document_, options_, services_, *this}; }
@@ -48,6 +55,13 @@ public:
     Services& services() { return services_; }
 
     QListView* list() const;
+
+    // The Click of skaisi (F1): starts a drill over this window.
+    void startDrill();
+    // The running drill's window; nullptr when no drill runs.
+    Form2* drillWindow() const;
+    // The timers a drill runs on (tests tick them by hand).
+    void setDrillTimers(TickTimerFactory& timers) { drillTimers_ = &timers; }
 
     // MainView
     int selectedRow() const override;
@@ -96,9 +110,9 @@ private:
     bool fieldKeyPress(QLineEdit* field, QKeyEvent& event);
 
     // Start-up and close (Form1Lifecycle.cpp).
-    QPoint centredPosition() const;
+    // The top-left that centres a window of outer size `outer` on the screen.
+    QPoint centredPosition(QSize outer) const;
     void restorePosition();
-    void storeOrRemoveOptions();
     double toTwips(int pixels, bool vertical) const;
 
     Services& services_;
@@ -117,6 +131,8 @@ private:
     bool systemClose_ = false;
     bool askingToClose_ = false;
     bool closed_ = false;
+    QPointer<QWidget> drill_;
+    TickTimerFactory* drillTimers_;
 };
 
 } // namespace tavrik

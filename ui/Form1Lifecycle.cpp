@@ -12,6 +12,7 @@
 #include "ui/GroupReadReport.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
+#include "ui/WindowPlacement.h"
 #include "ui_Form1.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -30,12 +32,11 @@ constexpr double twipsPerInch = 1440.0;
 
 } // namespace
 
-QPoint Form1::centredPosition() const {
+QPoint Form1::centredPosition(QSize outer) const {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return {0, 0};
     const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
     return {area.left() + (area.width() - outer.width()) / 2,
             area.top() + (area.height() - outer.height()) / 2};
 }
@@ -49,30 +50,37 @@ double Form1::toTwips(int pixels, bool vertical) const {
 }
 
 void Form1::restorePosition() {
-    const QPoint centred = centredPosition();
     const StoredWindowPosition stored = services_.settings.loadWindowPosition();
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
     const double dpiY = screen ? screen->logicalDotsPerInchY() : 96.0;
-    const auto toPixels = [](double twips, double dpi, int fallback) {
-        const double px = std::round(twips * dpi / twipsPerInch);
+    const auto toPixels = [](std::optional<double> twips, double dpi) -> std::optional<int> {
+        if (!twips)
+            return std::nullopt;
+        const double px = std::round(*twips * dpi / twipsPerInch);
         if (!std::isfinite(px) || std::abs(px) > 1e6)
-            return fallback;
+            return std::nullopt;
         return int(px);
     };
-    const QPoint restored(stored.left ? toPixels(*stored.left, dpiX, centred.x()) : centred.x(),
-                          stored.top ? toPixels(*stored.top, dpiY, centred.y()) : centred.y());
-    // A position stored on a screen that is gone would hide the window: centre it then.
-    const QRect window(restored, frameGeometry().size());
-    bool onScreen = false;
-    for (const QScreen* s : QGuiApplication::screens())
-        onScreen = onScreen || s->geometry().intersects(window);
-    move(onScreen ? restored : centred);
+    const std::optional<int> left = toPixels(stored.left, dpiX);
+    const std::optional<int> top = toPixels(stored.top, dpiY);
+    // Worked out again once the frame is known: the centred edges depend on the outer size,
+    // while a stored position is the frame's corner already.
+    placeByOuterSize(*this, [this, left, top](QSize outer) {
+        const QPoint centred = centredPosition(outer);
+        const QPoint restored(left.value_or(centred.x()), top.value_or(centred.y()));
+        // A position stored on a screen that is gone would hide the window: centre it then.
+        const QRect window(restored, outer);
+        bool onScreen = false;
+        for (const QScreen* s : QGuiApplication::screens())
+            onScreen = onScreen || s->geometry().intersects(window);
+        return onScreen ? restored : centred;
+    });
 }
 
 void Form1::startUp(const std::optional<QString>& groupFile) {
     layOut();
-    move(centredPosition());
+    move(centredPosition(frameGeometry().size()));
     placeLabel1();
     showRecordTexts({}, {}, {}, {});
     setStatusText(startUpTimeText(services_.clock.now()));

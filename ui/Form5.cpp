@@ -4,9 +4,11 @@
 #include "model/ItemRules.h"
 #include "model/ItemTable.h"
 #include "model/ValueRules.h"
+#include "ui/AccessKeys.h"
 #include "ui/FieldRules.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
+#include "ui/StatusPanel.h"
 #include "ui/WindowPlacement.h"
 #include "ui_Form5.h"
 
@@ -36,9 +38,7 @@ Form5::Form5(const MainContext& c, AddInsertMode mode)
     setWindowTitle(adding ? u"Tavrik -追加-"_s : u"Tavrik -挿入-"_s);
     ui_->Command1->setText(adding ? u"追加(&V)"_s : u"挿入(&V)"_s);
 
-    statusPanel_ = new QLabel(ui_->StatusBar1);
-    statusPanel_->setObjectName(u"StatusBar1Panel"_s);
-    ui_->StatusBar1->addWidget(statusPanel_, 1);
+    statusPanel_ = addStatusPanel(*ui_->StatusBar1, u"StatusBar1Panel"_s);
 
     for (QLineEdit* field : {ui_->mondai, ui_->kaitou, ui_->bikou, ui_->jyuuyou}) {
         QPalette palette = field->palette();
@@ -48,6 +48,8 @@ Form5::Form5(const MainContext& c, AddInsertMode mode)
     }
 
     connect(ui_->Command1, &QPushButton::clicked, this, &Form5::store);
+    // A refused item leaves the focus on the button, also when it was pressed by Alt+V.
+    focusOnAccessKey(*ui_->Command1);
     connect(ui_->Command2, &QPushButton::clicked, this, &QDialog::close);
     connect(ui_->Check1, &QCheckBox::clicked, this,
             [this](bool checked) { switchClicked(ui_->Check1, checked); });

@@ -197,8 +197,12 @@ void Form6::deleteSelected() {
     // selection.
     const int selectedAfter = selectionAfterRemoval(selectedBefore, rows);
     items.removeRows(std::move(rows));
-    if (main_.view.selectedRow() != selectedAfter)
-        main_.view.selectRow(selectedAfter);
+    // The main window behind stays true at every moment: its number follows the moved rows at
+    // once, and a deleted item gives way to the first, which closing would select anyway.
+    if (items.isEmpty())
+        main_.view.clearItemView();
+    else
+        main_.view.selectRow(selectedAfter >= 0 ? selectedAfter : 0);
 
     prompter.inform(u"問題をグループから削除しました。"_s);
     if (candidates_.isEmpty()) {

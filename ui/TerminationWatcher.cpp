@@ -27,13 +27,30 @@ extern "C" void onTerminate(int) {
     errno = saved;
 }
 
+void letTerminationSignalThrough() {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    ::pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
+}
+
 } // namespace
 
+void holdTerminationSignal() {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &term, nullptr);
+}
+
 TerminationWatcher::TerminationWatcher(QObject* parent) : QObject(parent) {
-    if (writeEnd.load() >= 0)
-        return; // another watcher holds the signal
+    if (writeEnd.load() >= 0) {
+        letTerminationSignalThrough(); // to the watcher that holds it
+        return;
+    }
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds_) != 0) {
         fds_[0] = fds_[1] = -1;
+        letTerminationSignalThrough(); // with the default action, as without a watcher
         return;
     }
     writeEnd.store(fds_[1]);
@@ -47,11 +64,14 @@ TerminationWatcher::TerminationWatcher(QObject* parent) : QObject(parent) {
         ::close(fds_[0]);
         ::close(fds_[1]);
         fds_[0] = fds_[1] = -1;
+        letTerminationSignalThrough();
         return;
     }
     installed_ = true;
     notifier_ = new QSocketNotifier(fds_[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &TerminationWatcher::drain);
+    // A signal held back until now reaches the handler here and waits in the socket.
+    letTerminationSignalThrough();
 }
 
 TerminationWatcher::~TerminationWatcher() {

@@ -8,11 +8,16 @@ class QSocketNotifier;
 
 namespace tavrik {
 
+// Holds SIGTERM back (pending, not lost) until a TerminationWatcher is installed; call it
+// first in main, before any thread starts, so a SIGTERM that comes during start-up is the
+// system's close like any later one instead of killing the program halfway.
+void holdTerminationSignal();
+
 class TerminationWatcher : public QObject {
     Q_OBJECT
 public:
-    // Installs the handler; one watcher at a time. The previous handler comes back
-    // when the watcher is destroyed.
+    // Installs the handler, then lets a SIGTERM held back by holdTerminationSignal() through;
+    // one watcher at a time. The previous handler comes back when the watcher is destroyed.
     explicit TerminationWatcher(QObject* parent = nullptr);
     ~TerminationWatcher() override;
 

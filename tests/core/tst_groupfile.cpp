@@ -1,4 +1,5 @@
 #include "storage/Cp932.h"
+#include "storage/FileName.h"
 #include "storage/GroupFile.h"
 
 #include <QSignalSpy>
@@ -6,8 +7,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tavrik;
@@ -98,6 +101,10 @@ private slots:
     void appendAddsOrKeepsTable();
     void fullTable();
     void refusesAHugeFile();
+    void readTextsBehaveAsTheirOwn();
+    void opensANameThatIsNotUtf8();
+    void readsLinesAcrossThePiecesRead_data();
+    void readsLinesAcrossThePiecesRead();
 
     void writesExactBytes();
     void roundTrip();
@@ -225,21 +232,24 @@ void TestGroupFile::reads_data() {
                                 << S::ReadError << 8 << E::CountOverflow << QStringList();
 
     QByteArray badNote = fileBytes(h + one);
-    badNote.replace(encoded(u"備考"_s), QByteArray("\x94\xF5\x80"));
+    badNote.replace(encoded(u"備考"_s), QByteArray("\x94\xF5\x85\x40"));
     QTest::newRow("invalid bytes in a note")
         << badNote << S::ReadError << 6 << E::InvalidBytes << QStringList();
     QTest::newRow("invalid byte opens a line")
-        << fileBytes(h + one) + QByteArray("\xFF") << S::ReadError << 10 << E::InvalidBytes
+        << fileBytes(h + one) + QByteArray("\x85\x40") << S::ReadError << 10 << E::InvalidBytes
         << QStringList();
     QTest::newRow("lead byte cut off by the end")
         << fileBytes(h + one) + QByteArray("Q:\x82") << S::ReadError << 10 << E::InvalidBytes
         << QStringList();
+    QTest::newRow("lead byte cut off by the line end")
+        << fileBytes(h) + QByteArray("Q:\x82\r\n") + fileBytes(one.mid(1)) << S::ReadError << 4
+        << E::InvalidBytes << QStringList();
     QTest::newRow("invalid bytes in a header line")
-        << QByteArray("\xA0\r\n") + fileBytes(h.mid(1) + one) << S::ReadError << 1
+        << QByteArray("\x81\x7F\r\n") + fileBytes(h.mid(1) + one) << S::ReadError << 1
         << E::InvalidBytes << QStringList();
     // The reading stops at whichever fault comes first.
     QTest::newRow("format error before invalid bytes")
-        << fileBytes(h + record(u""_s, u"a"_s)) + QByteArray("\x80") << S::FormatError << 4
+        << fileBytes(h + record(u""_s, u"a"_s)) + QByteArray("\x85\x40") << S::FormatError << 4
         << E::None << QStringList();
 }
 
@@ -348,7 +358,7 @@ void TestGroupFile::appendAddsOrKeepsTable_data() {
     QTest::newRow("read error") << fileBytes(h +
                                              record(u"q"_s, u"a"_s, u""_s, u"0"_s, u"99999,0,0"_s))
                                 << GroupReadStatus::ReadError << QStringList();
-    QTest::newRow("invalid bytes") << fileBytes(h + record(u"q"_s, u"a"_s)) + QByteArray("\x80")
+    QTest::newRow("invalid bytes") << fileBytes(h + record(u"q"_s, u"a"_s)) + QByteArray("\x85\x40")
                                    << GroupReadStatus::ReadError << QStringList();
 }
 
@@ -400,6 +410,102 @@ void TestGroupFile::fullTable() {
     QCOMPARE(o.readError, GroupReadError::TableFull);
     QCOMPARE(o.line, 3 + 6 * (max - 1) + 1);
     QCOMPARE(table.count(), 1);
+
+    // A record that the end of the file cuts short is dropped, so it needs no room.
+    const QString cut = u"Q:途中\r\nA:x\r\n\r\n0\r\n"_s;
+    const qsizetype lastItem = text.lastIndexOf(u"Q:"_s);
+    const QString almost = fixture(encoded(text.first(lastItem) + cut), u"almost.txt"_s);
+    o = appendGroupFile(table, almost);
+    QCOMPARE(o.status, GroupReadStatus::Read);
+    QCOMPARE(o.itemsRead, max - 1);
+    QCOMPARE(table.count(), max);
+    o = openGroupFile(table, fixture(encoded(text + cut), u"cut.txt"_s));
+    QCOMPARE(o.status, GroupReadStatus::Read);
+    QCOMPARE(table.count(), max);
+}
+
+// The question, answer and note of an item read from a file share one allocation; each must
+// still change, grow and outlive the others as a string of its own.
+void TestGroupFile::readTextsBehaveAsTheirOwn() {
+    ItemTable table;
+    QCOMPARE(openGroupFile(table, fixture(fileBytes(header() + record(u"問題"_s, u"解答"_s) +
+                                                    record(u"q"_s, u"a"_s, u""_s))))
+                 .status,
+             GroupReadStatus::Read);
+    QString answer = table.at(0).answer;
+    answer.append(u"と長い追記"_s);
+    answer[0] = u'回';
+    table.setText(0, Column::Question, table.at(0).question + u"！"_s);
+    QCOMPARE(describe(table.at(0)), u"問題！|解答|備考|1|3|2|66.7|4.5"_s);
+    QCOMPARE(answer, u"回答と長い追記"_s);
+    QCOMPARE(describe(table.at(1)), u"q|a||1|3|2|66.7|4.5"_s);
+
+    // The last holder of the block may grow into it, whoever let go first.
+    QString note = table.at(0).note;
+    QString question = table.at(1).question;
+    table.clear();
+    answer.clear();
+    note.append(QString(100, u'長'));
+    question.prepend(u"前"_s);
+    QCOMPARE(note, u"備考"_s + QString(100, u'長'));
+    QCOMPARE(question, u"前q"_s);
+}
+
+// A name made on another system (here 単語.txt in Shift_JIS) is found by its bytes.
+void TestGroupFile::opensANameThatIsNotUtf8() {
+    const QByteArray name = QFile::encodeName(dir_->path()) + "/\x92\x50\x8C\xEA.txt";
+    const QByteArray bytes = fileBytes(header() + record(u"問題"_s, u"解答"_s));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    QCOMPARE(::close(fd), 0);
+
+    const QString path = fileNameFromBytes(name);
+    QVERIFY(groupFileExists(path));
+    ItemTable table;
+    QCOMPARE(openGroupFile(table, path).status, GroupReadStatus::Read);
+    QCOMPARE(appendGroupFile(table, path).status, GroupReadStatus::Read);
+    QCOMPARE(describe(table), (QStringList{OneItem, OneItem}));
+
+    // Saving under that name writes that file, or refuses: it never makes a second file with a
+    // changed name beside it (the listing shows only names that are UTF-8).
+    if (writeGroupFile(table, path).status == GroupWriteStatus::Written) {
+        QFile written;
+        QVERIFY(written.open(::open(name.constData(), O_RDONLY), QIODevice::ReadOnly,
+                             QFileDevice::AutoCloseHandle));
+        QCOMPARE(written.readAll(),
+                 fileBytes(header() + record(u"問題"_s, u"解答"_s) + record(u"問題"_s, u"解答"_s)));
+    }
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 0);
+}
+
+// The file is read a piece at a time (64 KiB first): a line end or a two-byte character may
+// fall across the end of a piece, and a line may be longer than a piece. The first question is
+// "a" up to a byte offset, then a number of 漢 (two bytes each).
+void TestGroupFile::readsLinesAcrossThePiecesRead_data() {
+    QTest::addColumn<int>("asciiTo");
+    QTest::addColumn<int>("kanji");
+    const int piece = 64 * 1024;
+    QTest::newRow("CR ends a piece, its LF begins the next") << piece - 1 << 0;
+    QTest::newRow("CR begins a piece") << piece << 0;
+    QTest::newRow("a character across two pieces") << piece - 1 << 2;
+    QTest::newRow("a line longer than two pieces") << 0 << 3 * piece;
+}
+
+void TestGroupFile::readsLinesAcrossThePiecesRead() {
+    QFETCH(int, asciiTo);
+    QFETCH(int, kanji);
+    const QByteArray start = fileBytes(header()) + "Q:";
+    const QString question =
+        QString(std::max(0, asciiTo - int(start.size())), u'a') + QString(kanji, u'漢');
+    const QByteArray bytes = start +
+                             fileBytes(QStringList{question} + record(u"q"_s, u"解答"_s).mid(1)) +
+                             fileBytes(record(u"問題"_s, u"解答"_s));
+    if (asciiTo > 0)
+        QCOMPARE(bytes.mid(asciiTo, 2), kanji ? encoded(u"漢"_s) : QByteArray("\r\n"));
+    ItemTable table;
+    QCOMPARE(openGroupFile(table, fixture(bytes)).status, GroupReadStatus::Read);
+    QCOMPARE(describe(table), (QStringList{question + u"|解答|備考|1|3|2|66.7|4.5"_s, OneItem}));
 }
 
 // A file past the limit is refused before a byte is read (a sparse one: large, yet cheap).

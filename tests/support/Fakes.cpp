@@ -1,6 +1,32 @@
 #include "Fakes.h"
 
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
 namespace tavrik::test {
+
+FakePrompter::~FakePrompter() {
+    // Outside a test function there is nothing to fail.
+    if (QTest::currentTestFunction())
+        verifyAllConsumed();
+}
+
+bool FakePrompter::verifyAllConsumed() {
+    QString fault;
+    if (!unexpected.isEmpty())
+        fault = u"unscripted prompt: \""_s + unexpected.join(u"\", \""_s) + u"\""_s;
+    if (!answers.empty())
+        fault += (fault.isEmpty() ? QString() : u"; "_s) + QString::number(answers.size()) +
+                 u" scripted answer(s) never asked for"_s;
+    // Reported once: the next check looks only at what comes after this one.
+    unexpected.clear();
+    answers.clear();
+    if (fault.isEmpty() || QTest::currentTestFailed())
+        return fault.isEmpty();
+    QTest::qFail(qPrintable(fault), __FILE__, __LINE__);
+    return false;
+}
 
 PromptAnswer FakePrompter::ask(const Prompt& prompt) {
     asked.push_back(prompt);

@@ -2,10 +2,10 @@
 // Test doubles for the seams: they record what was asked and answer from a script.
 
 #include "model/Clock.h"
+#include "model/RandomSource.h"
 #include "ui/ColorChooser.h"
 #include "ui/FileChooser.h"
 #include "ui/Prompter.h"
-#include "model/RandomSource.h"
 
 #include <QStringList>
 #include <deque>
@@ -15,13 +15,19 @@
 
 namespace tavrik::test {
 
-// Answers prompts from a queue. A prompt with nothing queued is recorded in
-// `unexpected` and answered with its default button, so a test can check
-// `prompter.unexpected.isEmpty()` instead of blocking.
+// Answers prompts from a queue: every prompt must be scripted. One with nothing queued is
+// recorded in `unexpected` and answered with its default button, so the code under test goes
+// on, and the test fails when the prompter is checked: by verifyAllConsumed(), which the
+// fixtures call in their cleanup, or at the latest when the prompter goes away.
 class FakePrompter : public Prompter {
 public:
+    ~FakePrompter() override;
     PromptAnswer ask(const Prompt& prompt) override;
     void answer(PromptAnswer a) { answers.push_back(a); }
+    // Fails the running test (false) when a prompt came unscripted or a scripted answer was
+    // never asked for, naming the prompts; then starts afresh. A test that already failed is
+    // not failed again.
+    bool verifyAllConsumed();
 
     std::vector<Prompt> asked;
     std::deque<PromptAnswer> answers;

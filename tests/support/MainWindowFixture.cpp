@@ -63,6 +63,11 @@ QString MainWindowFixture::text(const QString& name) const {
     return u"<missing "_s + name + u">"_s;
 }
 
+void settleLayouts() {
+    for (int round = 0; round < 8; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 QString focusName() {
     const QWidget* w = QApplication::focusWidget();
     return w ? w->objectName() : QString();

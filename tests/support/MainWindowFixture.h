@@ -19,6 +19,9 @@ namespace tavrik::test {
 QString useScratchSettings();
 
 struct MainWindowFixture {
+    // Every prompt the test did not script fails it.
+    ~MainWindowFixture() { prompter.verifyAllConsumed(); }
+
     // First, so the store below opens in the scratch directory.
     struct ScratchSettings {
         ScratchSettings() { useScratchSettings(); }
@@ -57,5 +60,9 @@ struct MainWindowFixture {
 
 // The objectName of the focused widget, empty when none has the focus.
 QString focusName();
+
+// Delivers the layout requests that a change of a widget's size hint posts; each round takes
+// them one parent further up, to the window.
+void settleLayouts();
 
 } // namespace tavrik::test

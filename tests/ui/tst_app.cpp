@@ -5,6 +5,7 @@
 #include "model/Options.h"
 #include "storage/SettingsStore.h"
 #include "support/Fakes.h"
+#include "support/ModalWatchdog.h"
 #include "ui/Form1.h"
 #include "ui/Services.h"
 #include "ui/SingleInstance.h"
@@ -142,6 +143,7 @@ private slots:
         SingleInstance second(lockName());
         QCOMPARE(second.tryAcquire(), InstanceLock::HeldElsewhere);
         test::FakePrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
         QVERIFY(!second.acquireOrRefuse(prompter));
         QCOMPARE(prompter.asked.size(), size_t(1));
         QCOMPARE(prompter.asked[0],
@@ -238,6 +240,7 @@ private slots:
         QCOMPARE(::setrlimit(RLIMIT_NOFILE, &none), 0);
         SingleInstance instance(lockName());
         test::FakePrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
         const bool acquired = instance.acquireOrRefuse(prompter);
         ::setrlimit(RLIMIT_NOFILE, &saved);
 
@@ -296,6 +299,7 @@ private slots:
 
         SingleInstance mine(name);
         test::FakePrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
         QVERIFY(!mine.acquireOrRefuse(prompter));
         QCOMPARE(prompter.asked.size(), size_t(1));
         QVERIFY2(prompter.asked[0].text.startsWith(CannotTell + u"\r\n"_s),
@@ -318,7 +322,8 @@ private slots:
         ::raise(SIGTERM);
         ::raise(SIGTERM);
         QVERIFY(spy.wait(5000));
-        QTest::qWait(50);
+        // Both bytes were read at once: nothing is left to report another request.
+        QCoreApplication::processEvents();
         QCOMPARE(spy.count(), 2);
         ::raise(SIGTERM);
         QVERIFY(spy.wait(5000));
@@ -363,10 +368,10 @@ private slots:
         tavrik.start(program, {});
         QVERIFY(tavrik.waitForStarted());
 
-        // The lock is taken just before the handler goes in; give it a moment after that.
+        // SIGTERM is held back from the first line of main, so it may come as soon as the
+        // program shows any sign of life.
         const QByteArray lock = SingleInstance::defaultName();
         QVERIFY(QTest::qWaitFor([&] { return nameInUse(lock); }, 20000));
-        QTest::qWait(300);
         QCOMPARE(tavrik.state(), QProcess::Running);
 
         QCOMPARE(::kill(pid_t(tavrik.processId()), SIGTERM), 0);
@@ -413,12 +418,7 @@ private slots:
             }
         });
         poll.start(10);
-        QTimer watchdog; // never block on a real box
-        connect(&watchdog, &QTimer::timeout, [] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        watchdog.start(10000);
+        test::ModalWatchdog watchdog; // never block on a real box
 
         window.close(); // the question opens; SIGTERM arrives while it is open
         QCOMPARE(question, u"アプリケーションを終了しますか？"_s);
@@ -427,6 +427,17 @@ private slots:
         QSettings stored(dir_->filePath(u"tavrik.conf"_s), QSettings::IniFormat);
         QVERIFY(stored.contains(u"WinPos/f1left"_s));
         QCOMPARE(stored.value(u"settei/kakunin"_s).toString(), u"1"_s);
+    }
+
+    // A SIGTERM before the watcher is in, as during start-up, waits for it and is not lost.
+    void sigtermHeldBackUntilTheWatcherIsIn() {
+        holdTerminationSignal();
+        QCOMPARE(::raise(SIGTERM), 0); // held: its default action would end the test here
+        TerminationWatcher watcher;
+        QVERIFY(watcher.isActive());
+        QSignalSpy spy(&watcher, &TerminationWatcher::terminationRequested);
+        QVERIFY(spy.wait(5000));
+        QCOMPARE(spy.count(), 1);
     }
 
     void watcherRestoresThePreviousHandler() {

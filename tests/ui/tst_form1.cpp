@@ -99,12 +99,20 @@ private slots:
         QCOMPARE(f.find(u"Frame1"_s)->geometry(), QRect(252, 174, 301, 100));
         QCOMPARE(f.find(u"sakujyo"_s)->pos(), QPoint(159, 246));
         QCOMPARE(f.find(u"jyuuyou"_s)->pos(), QPoint(303, 114));
-        // The status bar sits just under the record frame.
+        // The status bar sits just under the record frame and fills the rest of the window, with
+        // a message and without one (a bar that grew with its text would push out of it).
         f.showActive();
         auto* status = f.find<QStatusBar>(u"StatusBar1"_s);
         const int frameBottom = f.find(u"Frame1"_s)->mapTo(&f.window, QPoint(0, 100)).y();
-        QCOMPARE(status->y() - frameBottom, 7);
-        QCOMPARE(status->geometry().bottom() + 1, f.window.height());
+        const int windowHeight = f.window.height();
+        for (const QString& text : {QString(), u"保存しました。"_s, QString()}) {
+            f.window.setStatusText(text);
+            test::settleLayouts();
+            QCOMPARE(status->y() - frameBottom, 7);
+            QCOMPARE(status->geometry().bottom() + 1, windowHeight);
+            QCOMPARE(f.window.height(), windowHeight);
+            QCOMPARE(f.window.centralWidget()->geometry().bottom() + 1, status->y());
+        }
     }
 
     void menusHoldEveryItem_data() {
@@ -137,6 +145,17 @@ private slots:
                                                u"howtos|解答方法(&S)...|"_s,
                                                u"versionj|バージョン情報(&V)...|"_s};
     }
+    // Every menu item can be chosen from the start.
+    void everyCommandIsEnabled() {
+        Fixture f;
+        QStringList disabled;
+        for (const QString& menu : {u"fairu"_s, u"hensyuu"_s, u"jikkou"_s, u"herupu"_s})
+            for (const QAction* action : f.find<QMenu>(menu)->actions())
+                if (!action->isSeparator() && !action->isEnabled())
+                    disabled << action->objectName();
+        QCOMPARE(disabled, QStringList());
+    }
+
     void menusHoldEveryItem() {
         QFETCH(QString, menu);
         QFETCH(QStringList, items);
@@ -255,6 +274,26 @@ private slots:
         QCOMPARE(f.window.selectedRow(), -1);
     }
 
+    // A text longer than its field shows from its first character: the caret left at the end
+    // would scroll the field to the end and cut the first visible character.
+    void longTextShowsItsStart() {
+        Fixture f;
+        const QString text = u"とても長い問題文です。"_s.repeated(12);
+        f.MainWindowFixture::fill({Item::withEmptyRecord(u"短い"_s, u"a"_s, {}, u"0"_s),
+                                   Item::withEmptyRecord(text, text, text, u"0"_s)},
+                                  0);
+        f.showActive();
+        f.window.selectRow(1);
+        for (const QString& name : {u"mondai"_s, u"kaitou"_s, u"bikou"_s}) {
+            QLineEdit* field = f.field(name);
+            QCOMPARE(field->text(), text);
+            QCOMPARE(field->cursorPosition(), 0);
+            field->grab(); // the scroll position is settled when the field paints
+            const QRect caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            QVERIFY2(caret.left() < field->width() / 4, qPrintable(name));
+        }
+    }
+
     void everySelectionChangeRefreshes() {
         Fixture f;
         f.fill(30);
@@ -334,7 +373,10 @@ private slots:
         QCOMPARE(f.field(u"mondai"_s)->text(), u"Q"_s + QString::number(expected + 1));
     }
 
+    // Each case by a click and by the button's access key from a field: either way the focus
+    // ends where the command leaves it, on the button unless it moves it.
     void previousAndNext_data() {
+        QTest::addColumn<bool>("accessKey");
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("selected");
@@ -343,17 +385,24 @@ private slots:
         QTest::addColumn<QString>("focus");
         const QString noItems = u"項目がありません。"_s;
         const QString edge = u"これ以上移動できません。"_s;
-        QTest::newRow("mae, empty") << u"mae"_s << 0 << -1 << -1 << noItems << u"tuika"_s;
-        QTest::newRow("tugi, empty") << u"tugi"_s << 0 << -1 << -1 << noItems << u"tuika"_s;
-        QTest::newRow("mae, none selected") << u"mae"_s << 3 << -1 << 2 << QString() << u"mae"_s;
-        QTest::newRow("tugi, none selected") << u"tugi"_s << 3 << -1 << 0 << QString() << u"tugi"_s;
-        QTest::newRow("mae, first") << u"mae"_s << 3 << 0 << 0 << edge << u"List1"_s;
-        QTest::newRow("tugi, last") << u"tugi"_s << 3 << 2 << 2 << edge << u"List1"_s;
-        QTest::newRow("mae, middle") << u"mae"_s << 3 << 1 << 0 << QString() << u"mae"_s;
-        QTest::newRow("tugi, middle") << u"tugi"_s << 3 << 1 << 2 << QString() << u"tugi"_s;
-        QTest::newRow("tugi, single row") << u"tugi"_s << 1 << 0 << 0 << edge << u"List1"_s;
+        for (const bool key : {false, true}) {
+            const auto row = [key](const char* name) -> QTestData& {
+                return QTest::addRow("%s%s", name, key ? ", access key" : "") << key;
+            };
+            row("mae, empty") << u"mae"_s << 0 << -1 << -1 << noItems << u"tuika"_s;
+            row("tugi, empty") << u"tugi"_s << 0 << -1 << -1 << noItems << u"tuika"_s;
+            row("mae, none selected") << u"mae"_s << 3 << -1 << 2 << QString() << u"mae"_s;
+            row("tugi, none selected") << u"tugi"_s << 3 << -1 << 0 << QString() << u"tugi"_s;
+            row("mae, first") << u"mae"_s << 3 << 0 << 0 << edge << u"List1"_s;
+            row("tugi, last") << u"tugi"_s << 3 << 2 << 2 << edge << u"List1"_s;
+            row("mae, middle") << u"mae"_s << 3 << 1 << 0 << QString() << u"mae"_s;
+            row("tugi, middle") << u"tugi"_s << 3 << 1 << 2 << QString() << u"tugi"_s;
+            row("tugi, single row") << u"tugi"_s << 1 << 0 << 0 << edge << u"List1"_s;
+        }
     }
+
     void previousAndNext() {
+        QFETCH(bool, accessKey);
         QFETCH(QString, button);
         QFETCH(int, rows);
         QFETCH(int, selected);
@@ -365,7 +414,14 @@ private slots:
         f.showActive();
         f.window.selectRow(selected);
         f.window.setStatusText(u"前の表示"_s);
-        QTest::mouseClick(f.find(button), Qt::LeftButton);
+        if (accessKey) {
+            QLineEdit* from = f.field(u"kaitou"_s);
+            from->setFocus();
+            QTest::keyClick(from, button == u"mae"_s ? Qt::Key_B : Qt::Key_N, Qt::AltModifier);
+            QTRY_COMPARE(f.window.statusText(), status);
+        } else {
+            QTest::mouseClick(f.find(button), Qt::LeftButton);
+        }
         QCOMPARE(f.window.selectedRow(), expectedRow);
         QCOMPARE(f.window.statusText(), status);
         QCOMPARE(focusName(), focus);

@@ -82,7 +82,7 @@ private slots:
         for (bool appending : {false, true})
             QTest::newRow(appending ? "cannot open, append" : "cannot open, open")
                 << int(GroupReadStatus::ReadError) << appending << (appending ? 2 : 0)
-                << unreadable + u"ファイルを開けません。Permission denied"_s << warning
+                << unreadable + u"ファイルを開けません。：Permission denied"_s << warning
                 << (appending ? none : u"エラー"_s) << u"old.txt"_s
                 << (appending ? u"No.2"_s : u"EMPTY"_s) << int(GroupReadError::CannotOpen) << 0
                 << u"Permission denied"_s;
@@ -146,6 +146,8 @@ private slots:
         f.prompter.onAsk = [&](const Prompt&) {
             numberBehindBox = f.window.findChild<QLabel*>(u"Label1"_s)->text();
         };
+        if (!box.isEmpty())
+            f.prompter.answer(PromptAnswer::Ok);
         reportGroupRead(f.window.context(), u"new.txt"_s, outcome, appending);
         if (!box.isEmpty() && number == u"EMPTY"_s)
             QCOMPARE(numberBehindBox, number);
@@ -190,6 +192,7 @@ private slots:
         f.fill({Item::withEmptyRecord(u"Q1"_s, u"A1"_s, {}, u"0"_s)}, 0);
         const QString path = QStringLiteral(TAVRIK_FIXTURES) + u"/groupread/"_s + file;
         ItemTable& items = f.document.items();
+        f.prompter.answer(PromptAnswer::Ok);
         reportGroupRead(f.window.context(), path,
                         appending ? appendGroupFile(items, path) : openGroupFile(items, path),
                         appending);

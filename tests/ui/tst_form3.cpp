@@ -1,5 +1,6 @@
 #include "model/ColorScheme.h"
 #include "support/MainWindowFixture.h"
+#include "support/ModalWatchdog.h"
 #include "ui/Form3.h"
 #include "ui/WindowPlacement.h"
 
@@ -78,6 +79,7 @@ class TestForm3 : public QObject {
             return false;
         bool ran = false;
         bool leftOpen = false;
+        test::ModalWatchdog watchdog;
         // Local, so it cannot fire after this returns when the window never opened.
         QTimer inside;
         inside.setSingleShot(true);
@@ -157,6 +159,7 @@ private slots:
         auto* settei = window().findChild<QAction*>(u"settei"_s);
         QCOMPARE(settei->shortcut(), QKeySequence(Qt::Key_F2));
         bool shown = false;
+        test::ModalWatchdog watchdog;
         QTimer::singleShot(0, this, [&] {
             shown = QApplication::activeModalWidget() == &settings();
             pressOk();

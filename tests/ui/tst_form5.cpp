@@ -1,4 +1,5 @@
 #include "support/MainWindowFixture.h"
+#include "support/ModalWatchdog.h"
 #include "ui/Form5.h"
 #include "ui/WindowPlacement.h"
 
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -80,6 +82,7 @@ private:
     // open; closes it afterwards whatever the script did. False when it never opened.
     bool runFromMainWindow(AddInsertMode mode, const std::function<void(Form5*)>& script) {
         bool ran = false;
+        test::ModalWatchdog watchdog;
         QTimer::singleShot(0, this, [&] {
             auto* dialog = qobject_cast<Form5*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
@@ -118,10 +121,17 @@ private slots:
             QCOMPARE(dialog->pos(), centreOverWindow(dialog->frameGeometry().size(),
                                                      window().frameGeometry(), screen->size()));
 
+            // The message comes into the status bar without moving the dialog's bottom edge.
+            const QRect before = dialog->geometry();
+            const auto* bar = dialog->findChild<QStatusBar*>(u"StatusBar1"_s);
+            QCOMPARE(bar->geometry().bottom(), dialog->height() - 1);
             dialog->findChild<QLineEdit*>(u"mondai"_s)->setText(u"りんご"_s);
             dialog->findChild<QLineEdit*>(u"kaitou"_s)->setText(u"apple"_s);
             dialog->findChild<QPushButton*>(u"Command1"_s)->click();
             QCOMPARE(dialog->statusText(), u"追加しました。"_s);
+            test::settleLayouts();
+            QCOMPARE(dialog->geometry(), before);
+            QCOMPARE(bar->geometry().bottom(), dialog->height() - 1);
             QCOMPARE(window().selectedRow(), 0);
             QCOMPARE(mainControl<QLineEdit>(u"mondai"_s)->text(), u"りんご"_s);
             dialog->findChild<QPushButton*>(u"Command2"_s)->click();
@@ -372,14 +382,19 @@ private slots:
 
     void duplicateRefused_data() {
         QTest::addColumn<bool>("insert");
+        QTest::addColumn<bool>("accessKey");
         QTest::addColumn<QString>("text");
-        QTest::newRow("add") << false
-                             << u"既に同一の項目が存在しています。追加できませんでした。"_s;
-        QTest::newRow("insert") << true
-                                << u"既に同一の項目が存在しています。挿入できませんでした。"_s;
+        const QString added = u"既に同一の項目が存在しています。追加できませんでした。"_s;
+        const QString inserted = u"既に同一の項目が存在しています。挿入できませんでした。"_s;
+        QTest::newRow("add") << false << false << added;
+        QTest::newRow("insert") << true << false << inserted;
+        // Pressed from a field by its access key, the button takes the focus as a click gives it.
+        QTest::newRow("add, Alt+V") << false << true << added;
+        QTest::newRow("insert, Alt+V") << true << true << inserted;
     }
     void duplicateRefused() {
         QFETCH(bool, insert);
+        QFETCH(bool, accessKey);
         QFETCH(QString, text);
         // Full-width and accented letters have cases too; 𐐀 takes two UTF-16 units.
         env_->document.items().replaceAll(
@@ -388,7 +403,13 @@ private slots:
         open(insert ? AddInsertMode::Insert : AddInsertMode::Add);
         fill(u"  aPPLE éTÉ 𐐨"_s, u"ＲＩＮＧＯ "_s, u"n"_s);
         prompter().answer(PromptAnswer::Ok);
-        pressStore();
+        if (accessKey) {
+            control(u"kaitou"_s)->setFocus();
+            QTest::keyClick(control(u"kaitou"_s), Qt::Key_V, Qt::AltModifier);
+            QTRY_COMPARE(prompter().asked.size(), size_t(1));
+        } else {
+            pressStore();
+        }
         QCOMPARE(prompter().asked.size(), size_t(1));
         QCOMPARE(prompter().asked[0],
                  (Prompt{text, PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok}));

@@ -1,4 +1,5 @@
 #include "support/MainWindowFixture.h"
+#include "support/ModalWatchdog.h"
 #include "ui/Form6.h"
 #include "ui/WindowPlacement.h"
 
@@ -32,6 +33,8 @@ struct Editor : test::MainWindowFixture {
 
     QString shownNumber() const { return control<QLabel>(u"Label1"_s)->text(); }
     QString shownQuestion() const { return control<QLineEdit>(u"mondai"_s)->text(); }
+    // "No.4 q4": the number and the question the main window shows.
+    QString shownView() const { return shownNumber() + u' ' + shownQuestion(); }
     // "Question|YesNo|Yes|text" for each prompt asked, so a mismatch reads plainly.
     QStringList prompts() const {
         static const char* icons[] = {"None", "Information", "Question", "Warning", "Critical"};
@@ -82,6 +85,7 @@ struct Run {
 // afterwards if the script left it open.
 Run runEditorWindow(Editor& e, const std::function<void(Form6&)>& script) {
     Run run;
+    test::ModalWatchdog watchdog;
     QObject context;
     QTimer::singleShot(0, &context, [&] {
         auto* f = qobject_cast<Form6*>(QApplication::activeModalWidget());
@@ -264,6 +268,7 @@ void TestForm6::deletingRenumbersTheRest() {
 void TestForm6::deletingFromAnEmptyListOnlyWarns() {
     Editor e(3);
     Form6 f(e.window.context());
+    e.prompter.answer(PromptAnswer::Ok);
     f.deleteSelected();
     QCOMPARE(e.prompts(), QStringList{u"Warning|Ok|Ok|削除候補がありません。"_s});
     QCOMPARE(e.document.items().count(), 3);
@@ -325,6 +330,9 @@ void TestForm6::deletingEverythingEmptiesTheItemView() {
     e.window.selectRow(2);
     e.prompter.answer(PromptAnswer::Ok);
     e.prompter.answer(PromptAnswer::Ok);
+    // Behind each box the main window already shows the empty group.
+    QStringList behindBoxes;
+    e.prompter.onAsk = [&](const Prompt&) { behindBoxes << e.shownView(); };
     const Run run = runEditorWindow(e, [&](Form6& f) {
         f.list()->selectAll();
         button(f, u"Command1")->click();
@@ -333,6 +341,7 @@ void TestForm6::deletingEverythingEmptiesTheItemView() {
     QVERIFY(run.opened);
     QVERIFY(!run.stayedOpen);
     QCOMPARE(e.prompts(), (QStringList{deletedPrompt, emptiedPrompt}));
+    QCOMPARE(behindBoxes, (QStringList{u"EMPTY "_s, u"EMPTY "_s}));
     QVERIFY(e.document.items().isEmpty());
     QCOMPARE(e.window.selectedRow(), -1);
     QCOMPARE(e.shownNumber(), u"EMPTY"_s);
@@ -345,17 +354,23 @@ void TestForm6::mainSelectionAcrossDeletions_data() {
     QTest::addColumn<QList<int>>("deleted");
     QTest::addColumn<int>("expectedRow");
     QTest::addColumn<QString>("expectedQuestion");
+    // What the main window shows behind the box that reports the deletion, while the window is
+    // still open: true to the table already, never an old number over a moved item.
+    QTest::addColumn<QString>("behindBox");
 
-    QTest::newRow("selected item deleted") << 4 << QList<int>{4} << 0 << u"q1"_s;
-    QTest::newRow("item above deleted") << 6 << QList<int>{2} << 5 << u"q7"_s;
-    QTest::newRow("item below deleted") << 2 << QList<int>{8} << 2 << u"q3"_s;
-    QTest::newRow("nothing selected, nothing deleted") << -1 << QList<int>{} << 0 << u"q1"_s;
-    QTest::newRow("selected, nothing deleted") << 9 << QList<int>{} << 9 << u"q10"_s;
+    // The deleted item gives way at once to the first, which closing would select anyway.
+    QTest::newRow("selected item deleted") << 4 << QList<int>{4} << 0 << u"q1"_s << u"No.1 q1"_s;
+    QTest::newRow("item above deleted") << 6 << QList<int>{2} << 5 << u"q7"_s << u"No.6 q7"_s;
+    QTest::newRow("item below deleted") << 2 << QList<int>{8} << 2 << u"q3"_s << u"No.3 q3"_s;
+    QTest::newRow("nothing selected, nothing deleted")
+        << -1 << QList<int>{} << 0 << u"q1"_s << QString();
+    QTest::newRow("selected, nothing deleted") << 9 << QList<int>{} << 9 << u"q10"_s << QString();
     // Deleting every other item above: the table is rebuilt in one step.
     QList<int> everyOther;
     for (int p = 0; p < 198; p += 2)
         everyOther << p;
-    QTest::newRow("99 scattered above") << 199 << everyOther << 100 << u"q200"_s;
+    QTest::newRow("99 scattered above")
+        << 199 << everyOther << 100 << u"q200"_s << u"No.101 q200"_s;
 }
 
 void TestForm6::mainSelectionAcrossDeletions() {
@@ -363,12 +378,15 @@ void TestForm6::mainSelectionAcrossDeletions() {
     QFETCH(QList<int>, deleted);
     QFETCH(int, expectedRow);
     QFETCH(QString, expectedQuestion);
+    QFETCH(QString, behindBox);
 
     Editor e(200, true);
     e.window.selectRow(mainRow);
     e.window.setStatusText(u"変更を適用しました。"_s);
     if (!deleted.isEmpty())
         e.prompter.answer(PromptAnswer::Ok);
+    QString shownBehindBox;
+    e.prompter.onAsk = [&](const Prompt&) { shownBehindBox = e.shownView(); };
     runEditorWindow(e, [&](Form6& f) {
         if (deleted.isEmpty())
             return;
@@ -376,6 +394,7 @@ void TestForm6::mainSelectionAcrossDeletions() {
         button(f, u"Command1")->click();
     });
 
+    QCOMPARE(shownBehindBox, behindBox);
     QCOMPARE(e.document.items().count(), 200 - int(deleted.size()));
     QCOMPARE(e.window.selectedRow(), expectedRow);
     QCOMPARE(e.shownQuestion(), expectedQuestion);

@@ -1,4 +1,5 @@
 #include "support/MainWindowFixture.h"
+#include "support/ModalWatchdog.h"
 #include "ui/Form7.h"
 #include "ui/ProgramIcon.h"
 #include "ui/WindowPlacement.h"
@@ -31,6 +32,7 @@ class TestHelpWindows : public QObject {
     bool runVersionWindow(const std::function<void(QDialog&)>& script) {
         QApplication::setActiveWindow(&window());
         bool ran = false;
+        test::ModalWatchdog watchdog;
         QTimer inside;
         inside.setSingleShot(true);
         connect(&inside, &QTimer::timeout, this, [&] {

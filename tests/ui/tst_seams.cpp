@@ -1,6 +1,8 @@
 // Drives the real message box, file and colour dialogs through a timer, to prove
 // that the real implementations of the seams are wired as the program needs them.
 #include "model/ColorScheme.h"
+#include "support/Fakes.h"
+#include "support/ModalWatchdog.h"
 #include "ui/ColorChooser.h"
 #include "ui/FileChooser.h"
 #include "ui/Prompter.h"
@@ -27,7 +29,7 @@ using namespace tavrik;
 namespace {
 
 // Runs `act` on the modal dialog of type D as soon as one is open. Until it is
-// destroyed it also rejects every dialog still open after a few seconds, so a
+// destroyed a watchdog also closes every dialog still open after a few seconds, so a
 // wiring fault (an unexpected question, say) fails the test instead of blocking it.
 template <typename D> class WhenShown {
 public:
@@ -40,19 +42,14 @@ public:
             }
         });
         poll_.start(10);
-        // A timer of its own: a timer does not fire again while its slot runs.
-        QObject::connect(&watchdog_, &QTimer::timeout, [] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        watchdog_.start(10000);
     }
     bool acted() const { return acted_; }
 
 private:
     std::function<void(D*)> act_;
     QTimer poll_;
-    QTimer watchdog_;
+    // Its own timer: a timer does not fire again while its slot runs.
+    test::ModalWatchdog watchdog_;
     bool acted_ = false;
 };
 
@@ -261,6 +258,35 @@ private slots:
         WhenShown<QColorDialog> cancel([](QColorDialog* d) { d->reject(); });
         QCOMPARE(chooser.choose(0), std::nullopt);
         QVERIFY(cancel.acted());
+    }
+
+    // The test doubles are only as good as their strictness: a forgotten window or an
+    // unscripted question must fail the test, not hang it or pass it.
+    void watchdogFailsAndClosesAForgottenWindow() {
+        QDialog outer;
+        outer.setWindowTitle(u"外"_s);
+        QMessageBox inner(QMessageBox::Question, u"Tavrik"_s, u"終了しますか？"_s,
+                          QMessageBox::Yes | QMessageBox::No, &outer);
+        QTimer::singleShot(0, &inner, &QMessageBox::exec);
+        test::ModalWatchdog watchdog(std::chrono::milliseconds(200));
+        QEXPECT_FAIL("", "the watchdog fails the test that leaves a window open", Continue);
+        outer.exec();
+        QCOMPARE(watchdog.closed(), (QStringList{u"\"Tavrik\" (QMessageBox): 終了しますか？"_s,
+                                                 u"\"外\" (QDialog)"_s}));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void strictPrompterFailsOnAnUnscriptedPrompt() {
+        test::FakePrompter prompter;
+        prompter.answer(PromptAnswer::Yes);
+        QVERIFY(prompter.confirm(u"保存しますか？"_s));
+        QVERIFY(prompter.verifyAllConsumed());
+
+        prompter.inform(u"保存しました。"_s); // nothing scripted: answered, and remembered
+        prompter.answer(PromptAnswer::No);    // and one never asked for
+        QEXPECT_FAIL("", "an unscripted prompt fails the test", Continue);
+        QVERIFY(!prompter.verifyAllConsumed());
+        QVERIFY(prompter.verifyAllConsumed()); // reported once
     }
 };
 

@@ -1,5 +1,6 @@
 #include "model/ColorScheme.h"
 #include "support/MainWindowFixture.h"
+#include "ui/SessionEnd.h"
 
 #include <QAction>
 #include <QDir>
@@ -236,12 +237,42 @@ private slots:
         QCOMPARE(stored(u"settei/mode"_s), u"0"_s);
     }
 
+    // The session manager's "save yourself" comes at a checkpoint, and at a logout the user
+    // may still cancel: it stores the options and leaves the program running. Only the
+    // session's real end (its quit) closes it, as the system's close.
+    void sessionSaveStoresAndOnlyItsEndCloses() {
+        Program p;
+        p.window.startUp();
+        p.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+        SessionEnd session(*qApp, p.window);
+        Options values = p.options.values();
+        values.mode = 2;
+        p.options.setValues(values);
+
+        session.saveYourself();
+        QCOMPARE(stored(u"settei/mode"_s), u"2"_s);
+        QVERIFY(!stored(u"WinPos/f1left"_s).isEmpty());
+        QVERIFY(p.window.isVisible());
+        QVERIFY(!p.window.isClosed());
+
+        values.mode = 3;
+        p.options.setValues(values);
+        QEvent quit(QEvent::Quit);
+        QVERIFY(QCoreApplication::sendEvent(qApp, &quit));
+        QVERIFY(p.prompter.asked.empty()); // kakunin is on, yet nothing is asked
+        QVERIFY(p.window.isClosed());
+        QVERIFY(!p.window.isVisible());
+        QCOMPARE(stored(u"settei/mode"_s), u"3"_s);
+    }
+
     // The system ends the program while start-up waits on its message: the window was never
     // shown, yet it is closed for good and the options are stored.
     void systemCloseDuringAStartUpMessage() {
         storeValues({{u"settei/jopen"_s, QDir(test::useScratchSettings()).filePath(u"gone.txt"_s)},
                      {u"settei/mode"_s, u"3"_s}});
         Program p;
+        p.prompter.answer(PromptAnswer::Ok);
         p.prompter.onAsk = [&p](const Prompt&) { p.window.closeForSystem(); };
         p.window.startUp();
         QCOMPARE(p.prompter.asked.size(), size_t(1)); // the missing file, nothing more
@@ -335,6 +366,7 @@ private slots:
         storeValues(
             {{u"settei/jopen"_s, QDir(test::useScratchSettings()).filePath(u"gone.txt"_s)}});
         Program p;
+        p.prompter.answer(PromptAnswer::Ok);
         p.window.startUp();
         QCOMPARE(p.prompter.asked.size(), size_t(1));
         QCOMPARE(p.prompter.asked[0],

@@ -1,0 +1,117 @@
+// Placement under a real window manager, whose frames are known only after a window is shown:
+// the windows must still end centred by their outer size. Runs on its own X server with openbox.
+#include "support/MainWindowFixture.h"
+#include "support/ModalWatchdog.h"
+#include "support/WindowManagerSession.h"
+#include "ui/Form5.h"
+#include "ui/WindowPlacement.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using namespace tavrik;
+
+namespace {
+
+QString whyNoWindowManager;
+
+// The window manager frames a window some time after it is mapped; until then the outer size
+// is the bare one.
+bool waitForFrame(const QWidget& window) {
+    return QTest::qWaitFor([&] { return window.frameGeometry().size() != window.size(); }, 10000);
+}
+
+QPoint centredOnScreen(const QWidget& window) {
+    const QRect screen = window.screen()->geometry();
+    const QSize outer = window.frameGeometry().size();
+    return {screen.left() + (screen.width() - outer.width()) / 2,
+            screen.top() + (screen.height() - outer.height()) / 2};
+}
+
+} // namespace
+
+class TestWmPlacement : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { test::useScratchSettings(); }
+    void init() {
+        if (!whyNoWindowManager.isEmpty())
+            QSKIP(qPrintable(whyNoWindowManager));
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, u"tavrik"_s);
+        s.clear();
+    }
+
+    void mainWindowEndsCentredByItsFrame() {
+        test::MainWindowFixture f;
+        f.window.startUp();
+        f.window.show();
+        QVERIFY(waitForFrame(f.window));
+        QTRY_COMPARE(f.window.frameGeometry().topLeft(), centredOnScreen(f.window));
+    }
+
+    // A stored position is the frame's top-left: the frame must not shift it.
+    void storedPositionIsTheFramesCorner() {
+        {
+            QSettings s(QSettings::NativeFormat, QSettings::UserScope, u"tavrik"_s);
+            s.setValue(u"WinPos/f1left"_s, 1500); // 100 px at 96 dpi
+            s.setValue(u"WinPos/f1top"_s, 1200);  //  80 px
+        }
+        test::MainWindowFixture f;
+        f.window.startUp();
+        f.window.show();
+        QVERIFY(waitForFrame(f.window));
+        const double dpiX = f.window.screen()->logicalDotsPerInchX();
+        const double dpiY = f.window.screen()->logicalDotsPerInchY();
+        const QPoint stored(qRound(1500 * dpiX / 1440), qRound(1200 * dpiY / 1440));
+        QTRY_COMPARE(f.window.frameGeometry().topLeft(), stored);
+    }
+
+    void addDialogEndsCentredOverTheMainWindowByItsFrame() {
+        test::MainWindowFixture f;
+        f.window.startUp();
+        f.window.show();
+        QVERIFY(waitForFrame(f.window));
+        QTRY_COMPARE(f.window.frameGeometry().topLeft(), centredOnScreen(f.window));
+
+        test::ModalWatchdog watchdog(std::chrono::seconds(15));
+        bool framed = false;
+        QPoint topLeft, expected;
+        QTimer::singleShot(0, &f.window, [&] {
+            auto* dialog = qobject_cast<Form5*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            framed = waitForFrame(*dialog);
+            const auto centred = [&] {
+                return centreOverWindow(dialog->frameGeometry().size(), f.window.frameGeometry(),
+                                        dialog->screen()->size());
+            };
+            // Where it ends, not where it passes.
+            [[maybe_unused]] const bool settled = QTest::qWaitFor(
+                [&] { return dialog->frameGeometry().topLeft() == centred(); }, 5000);
+            topLeft = dialog->frameGeometry().topLeft();
+            expected = centred();
+            dialog->close();
+        });
+        runAddInsertDialog(f.window.context(), AddInsertMode::Add);
+        QVERIFY(framed);
+        QCOMPARE(topLeft, expected);
+    }
+};
+
+int main(int argc, char** argv) {
+    test::WindowManagerSession session;
+    if (session.ready())
+        session.useForQt();
+    else
+        whyNoWindowManager = u"no window manager to test under: "_s + session.whyNot();
+    QApplication app(argc, argv);
+    TestWmPlacement test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_wmplacement.moc"
