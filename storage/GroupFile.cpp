@@ -1,18 +1,19 @@
 #include "storage/GroupFile.h"
 
 #include "model/ValueRules.h"
+#include "storage/AtomicFile.h"
 #include "storage/Cp932.h"
 #include "storage/FileName.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -418,17 +419,20 @@ private:
 };
 
 struct FieldScan {
-    bool carriageReturn = false;
-    bool blank = true; // nothing but spaces and tabs
+    qsizetype carriageReturn = -1; // where the first one stands
+    bool blank = true;             // nothing but spaces and tabs
 };
 
 FieldScan scanField(QStringView v) {
     FieldScan scan;
-    for (QChar c : v) {
-        if (c == u'\r')
-            scan.carriageReturn = true;
-        else if (c != u' ' && c != u'\t')
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const QChar c = v[i];
+        if (c == u'\r') {
+            if (scan.carriageReturn < 0)
+                scan.carriageReturn = i;
+        } else if (c != u' ' && c != u'\t') {
             scan.blank = false;
+        }
     }
     return scan;
 }
@@ -497,25 +501,38 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
     // Where each item's lines begin, to name the item holding a character that cannot be written.
     std::vector<qsizetype> starts;
     starts.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
+    // The first line fault the scan meets. A character that cannot be encoded further up (in an
+    // earlier item, an earlier field, or earlier in the same field) is named in its place, so
+    // the user always hears of the first item at fault.
+    std::optional<GroupWriteOutcome> lineFault;
+    qsizetype lineFaultIndex = 0; // where it stands in the text
+    for (size_t i = 0; i < items.size() && !lineFault; ++i) {
         const Item& item = items[i];
-        const int number = int(i) + 1;
+        // The question's text follows "Q:", the answer's "\r\nA:", the note's "\r\n".
+        const qsizetype questionStart = text.size() + 2;
+        const qsizetype answerStart = questionStart + item.question.size() + 4;
+        const qsizetype fieldStarts[] = {questionStart, answerStart,
+                                         answerStart + item.answer.size() + 2};
         for (Column c : {Column::Question, Column::Answer, Column::Note}) {
             const FieldScan scan = scanField(item.field(c));
+            const qsizetype fieldStart = fieldStarts[int(c) - int(Column::Question)];
+            GroupWriteOutcome fault;
+            fault.itemNumber = int(i) + 1;
+            fault.column = c;
             // A carriage return would end the line early and the file would no longer read back.
-            if (scan.carriageReturn) {
-                outcome.status = GroupWriteStatus::Unencodable;
-                outcome.itemNumber = number;
-                outcome.column = c;
-                outcome.character = u"\r"_s;
-                return outcome;
+            if (scan.carriageReturn >= 0) {
+                fault.status = GroupWriteStatus::Unencodable;
+                fault.character = u"\r"_s;
+                lineFault = fault;
+                lineFaultIndex = fieldStart + scan.carriageReturn;
+                break;
             }
             // Nor would a question or answer that reads back empty.
             if (scan.blank && c != Column::Note) {
-                outcome.status = GroupWriteStatus::EmptyField;
-                outcome.itemNumber = number;
-                outcome.column = c;
-                return outcome;
+                fault.status = GroupWriteStatus::EmptyField;
+                lineFault = fault;
+                lineFaultIndex = fieldStart;
+                break;
             }
         }
         const NumberView importance(item.importance);
@@ -545,6 +562,8 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
 
     // Encode all of it before touching the disk, so a refusal changes nothing.
     const EncodeResult encoded = Cp932::encode(text.view());
+    if (lineFault && (encoded.ok || encoded.errorIndex > lineFaultIndex))
+        return *lineFault;
     if (!encoded.ok) {
         outcome.status = GroupWriteStatus::Unencodable;
         const auto after = std::upper_bound(starts.begin(), starts.end(), encoded.errorIndex);
@@ -563,36 +582,13 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
         return outcome;
     }
 
-    // A name that is not UTF-8 (a group opened by the bytes of its name) would reach the system
-    // changed here, and the save would make another file beside the group.
-    if (fileNameBytes(path) != QFile::encodeName(path)) {
-        outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = u"このファイル名では保存できません。"_s;
-        return outcome;
-    }
-    // The rename below would put a file in place of a pipe, a device or a directory.
-    if (const QFileInfo target(path); target.exists() && !target.isFile()) {
-        outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = u"通常のファイルではありません。"_s;
-        return outcome;
-    }
     // Written beside the old file and renamed over it, so a failure leaves the old file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const AtomicWriteResult written = writeAtomically(path, encoded.bytes);
+    if (!written.ok()) {
         outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = file.errorString();
-        return outcome;
-    }
-    if (file.write(encoded.bytes) != encoded.bytes.size()) {
-        outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = file.errorString();
-        file.cancelWriting();
-        return outcome;
-    }
-    if (!file.commit()) {
-        outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = file.errorString();
-        return outcome;
+        outcome.reason = written.error == AtomicWriteError::NotRegularFile
+                             ? u"通常のファイルではありません。"_s
+                             : written.systemReason();
     }
     return outcome;
 }

@@ -110,6 +110,8 @@ private slots:
     void roundTrip();
     void refusesUnwritableItem_data();
     void refusesUnwritableItem();
+    void namesTheFirstFault_data();
+    void namesTheFirstFault();
     void failedWriteKeepsOldFile();
     void writeIntoMissingDirectory();
     void writesThroughALink();
@@ -618,6 +620,51 @@ void TestGroupFile::refusesUnwritableItem() {
     QCOMPARE(readAll(existing), old);
     QVERIFY(!QFileInfo::exists(absent));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"old.txt"_s});
+}
+
+void TestGroupFile::namesTheFirstFault_data() {
+    QTest::addColumn<QStringList>("items"); // "question|answer|note" each
+    QTest::addColumn<GroupWriteStatus>("status");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("character");
+    using W = GroupWriteStatus;
+    const int q = int(Column::Question), a = int(Column::Answer), n = int(Column::Note);
+    QTest::newRow("a character before an empty answer")
+        << QStringList{u"一|二|"_s, u"한|二|"_s, u"一||"_s} << W::Unencodable << 2 << q << u"한"_s;
+    QTest::newRow("an empty question before a character")
+        << QStringList{u" |二|"_s, u"한|二|"_s} << W::EmptyField << 1 << q << QString();
+    QTest::newRow("a character before a carriage return")
+        << QStringList{u"一|二|café"_s, u"一|二|x\ry"_s} << W::Unencodable << 1 << n << u"é"_s;
+    QTest::newRow("in one item, the empty answer before the note's character")
+        << QStringList{u"一|\t|한"_s} << W::EmptyField << 1 << a << QString();
+    QTest::newRow("in one item, the question's character before the note's return")
+        << QStringList{u"한|二|x\ry"_s} << W::Unencodable << 1 << q << u"한"_s;
+    QTest::newRow("in one field, the character first")
+        << QStringList{u"一|a한b\rc|"_s} << W::Unencodable << 1 << a << u"한"_s;
+    QTest::newRow("in one field, the return first")
+        << QStringList{u"一|a\rb한c|"_s} << W::Unencodable << 1 << a << u"\r"_s;
+}
+
+// Several faults at once: the box names the first item at fault (and in it the first field,
+// and in that the first character), whichever kind of fault each is.
+void TestGroupFile::namesTheFirstFault() {
+    QFETCH(QStringList, items);
+    QFETCH(GroupWriteStatus, status);
+    QFETCH(int, number);
+    QFETCH(int, column);
+    QFETCH(QString, character);
+    ItemTable table;
+    for (const QString& item : items) {
+        const QStringList f = item.split(u'|');
+        table.append(makeItem(f[0], f[1], f[2]));
+    }
+    const GroupWriteOutcome o = writeGroupFile(table, path(u"g.txt"_s));
+    QCOMPARE(o.status, status);
+    QCOMPARE(o.itemNumber, number);
+    QCOMPARE(int(o.column), column);
+    QCOMPARE(o.character, character);
+    QVERIFY(!QFile::exists(path(u"g.txt"_s)));
 }
 
 // A write that fails halfway (the file size limit stands in for a full disk) keeps the old
