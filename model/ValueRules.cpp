@@ -112,8 +112,9 @@ QString tenthsText(qint64 t) {
         return formatTenths(t);
     const size_t i = size_t(t - TenthsMin);
     const std::uint32_t start = Tenths.starts[i];
-    return QString::fromRawData(reinterpret_cast<const QChar*>(Tenths.units.data() + start),
-                                qsizetype(Tenths.starts[i + 1] - start - 1));
+    // As QString::fromRawData, which is not inlined; this runs four times for every item read.
+    return QString(QString::DataPointer::fromRawData(Tenths.units.data() + start,
+                                                     qsizetype(Tenths.starts[i + 1] - start - 1)));
 }
 
 QString wholeText(qint64 x) {
@@ -351,6 +352,26 @@ bool isNumberText(QStringView text) {
 }
 
 QString numberTextOf(QStringView text) {
+    // Nearly every value of a file is short, whole or with one decimal, and already in its
+    // shortest form ([-]digits[.digit], no leading zero, not "-0"): read those in one pass.
+    if (!text.isEmpty() && text.size() <= 7) {
+        const qsizetype n = text.size();
+        const bool negative = text[0] == u'-';
+        qsizetype i = negative ? 1 : 0;
+        const qsizetype digitsFrom = i;
+        qint64 tenths = 0;
+        while (i < n && isDigit(text[i]))
+            tenths = tenths * 10 + (text[i++].unicode() - u'0');
+        bool plain = i > digitsFrom && !(text[digitsFrom] == u'0' && i - digitsFrom > 1);
+        if (plain && i < n) {
+            plain = i == n - 2 && text[i] == u'.' && isDigit(text[i + 1]) && text[i + 1] != u'0';
+            tenths = tenths * 10 + (text[n - 1].unicode() - u'0');
+        } else {
+            tenths *= 10;
+        }
+        if (plain && !(negative && tenths == 0))
+            return tenthsText(negative ? -tenths : tenths);
+    }
     if (isNumberText(text)) {
         // Short texts with at most one decimal come from the shared ones.
         const auto pointAt = std::find(text.begin(), text.end(), u'.');
@@ -372,6 +393,15 @@ QString numberTextOf(QStringView text) {
 QString derivedCorrectRate(int timesAsked, int timesCorrect) {
     if (timesAsked <= 0)
         return u"0"_s;
+    // The tenths of a percent rounded half away from zero, in whole numbers: the floating
+    // steps below give the same but for an exact half, which they may round either way.
+    const qint64 scaled = qint64(timesCorrect < 0 ? -qint64(timesCorrect) : timesCorrect) * 1000;
+    const qint64 whole = scaled / timesAsked;
+    const qint64 twiceRest = scaled % timesAsked * 2;
+    if (twiceRest != timesAsked && whole < 999999) {
+        const qint64 tenths = whole + (twiceRest > timesAsked ? 1 : 0);
+        return tenthsText(timesCorrect < 0 ? -tenths : tenths);
+    }
     const double rate = roundTenthsValue(double(timesCorrect) / double(timesAsked) * 100.0);
     // Up to six digits the single-precision text is the tenths themselves (FLT_DIG is 6);
     // this runs for every item read, so spare it the general formatting.

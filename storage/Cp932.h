@@ -50,6 +50,24 @@ public:
         Decoder();
         // Decodes like decodeInto: to the end or to the first invalid sequence.
         Run decode(const char* bytes, qsizetype size, char16_t* out) const {
+            bool tab = false;
+            return run<false>(bytes, size, out, tab);
+        }
+        // The same, stopping before the first CR byte (run.consumed is then its offset) and
+        // telling whether a tab was decoded: a file's lines are split and decoded in one pass.
+        // A CR is never part of a two-byte character.
+        Run decodeLine(const char* bytes, qsizetype size, char16_t* out, bool& sawTab) const {
+            return run<true>(bytes, size, out, sawTab);
+        }
+
+        // A first byte's entry: a character (below LeadFlag); LeadFlag with the offset of the
+        // byte's row of 256 second bytes (0 in a row: no character); or NoCharacter.
+        static constexpr std::uint32_t LeadFlag = 0x10000;
+        static constexpr std::uint32_t NoCharacter = 0x20000;
+
+    private:
+        template <bool ToLineEnd>
+        Run run(const char* bytes, qsizetype size, char16_t* out, bool& sawTab) const {
             const auto* const in = reinterpret_cast<const unsigned char*>(bytes);
             char16_t* o = out;
             qsizetype i = 0;
@@ -57,6 +75,13 @@ public:
             while (i < size) {
                 std::uint32_t e = first_[in[i]];
                 if (e < LeadFlag) {
+                    if constexpr (ToLineEnd) {
+                        if (in[i] < 0x20) { // rare: only these two matter here
+                            if (in[i] == '\r')
+                                break;
+                            sawTab |= in[i] == '\t';
+                        }
+                    }
                     *o++ = char16_t(e);
                     ++i;
                     continue;
@@ -86,12 +111,6 @@ public:
             return run;
         }
 
-        // A first byte's entry: a character (below LeadFlag); LeadFlag with the offset of the
-        // byte's row of 256 second bytes (0 in a row: no character); or NoCharacter.
-        static constexpr std::uint32_t LeadFlag = 0x10000;
-        static constexpr std::uint32_t NoCharacter = 0x20000;
-
-    private:
         const std::uint32_t* first_;
         const char16_t* rows_;
     };

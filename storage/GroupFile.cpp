@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -42,6 +44,22 @@ GroupReadOutcome failure(GroupReadStatus status, int line,
     return o;
 }
 
+// Asks for large pages over the whole pages of a buffer about to be filled: a full group's
+// items are megabytes of fresh memory, and taking them a small page at a time costs more than
+// reading the file. Only advice: where it is not taken, nothing changes.
+void adviseLargePages(void* data, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t Large = std::uintptr_t(2) << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + Large - 1) & ~(Large - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Large - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
 // Lines and fields are short: a plain loop beats a library call per search.
 qsizetype findChar(QStringView v, char16_t c, qsizetype from = 0) {
     const char16_t* d = v.utf16();
@@ -51,10 +69,11 @@ qsizetype findChar(QStringView v, char16_t c, qsizetype from = 0) {
     return -1;
 }
 
-// sanitizeField in place: drops the tabs, then trims the spaces; returns what is kept.
-QStringView sanitizeInPlace(char16_t* text, qsizetype size) {
+// sanitizeField in place: drops the tabs, then trims the spaces; returns what is kept. A line
+// the decoder saw no tab in skips the search for one.
+QStringView sanitizeInPlace(char16_t* text, qsizetype size, bool mayHoldTabs = true) {
     // Fields are short: a plain loop beats a library call to find the first tab.
-    qsizetype kept = 0;
+    qsizetype kept = mayHoldTabs ? 0 : size;
     while (kept < size && text[kept] != u'\t')
         ++kept;
     for (qsizetype i = kept + 1; i < size; ++i)
@@ -97,41 +116,79 @@ std::optional<qint16> readCount(QStringView text) {
 
 // The "Q:" / "A:" line: longer than the tag, starting with it, and not blank after sanitizing
 // (a blank question could never be saved again).
-bool taggedText(char16_t* line, qsizetype size, QStringView tag, QStringView& out) {
-    if (size <= tag.size() || !QStringView(line, size).startsWith(tag))
+bool taggedText(char16_t* line, qsizetype size, bool mayHoldTabs, char16_t tag, QStringView& out) {
+    if (size <= 2 || line[0] != tag || line[1] != u':')
         return false;
-    out = sanitizeInPlace(line + tag.size(), size - tag.size());
+    out = sanitizeInPlace(line + 2, size - 2, mayHoldTabs);
     return !out.isEmpty();
 }
 
-// The question, answer and note of an item in one allocation that the three strings share,
-// one reference each: a group of 32,767 items is read with a third of the allocations, and
-// freed with a third of the frees. Changing one of them copies it first, as for any shared
-// string, and the block goes when the last of them lets it go.
-void setTextFields(Item& item, QStringView question, QStringView answer, QStringView note) {
-    const qsizetype units = question.size() + answer.size() + note.size() + 3; // three NULs
-    const auto block = QTypedArrayData<char16_t>::allocate(units);
-    QTypedArrayData<char16_t>* const header = block.first;
-    if (!header)
-        qBadAlloc();
-    char16_t* at = block.second;
-    int users = 0;
-    auto place = [&](QStringView text, QString& field) {
+// The questions, answers and notes read share a few large blocks, one reference for each
+// string: a group of 32,767 items is read with a few hundred allocations and freed with as many
+// frees. Changing a string copies it first, as for any shared string, and a block goes when the
+// last of its strings lets it go.
+class TextBlocks {
+public:
+    // The first block takes firstUnits (at most what the file holds), the later ones less.
+    explicit TextBlocks(qsizetype firstUnits) : next_(std::max(firstUnits, BlockUnits)) {}
+    TextBlocks(const TextBlocks&) = delete;
+    TextBlocks& operator=(const TextBlocks&) = delete;
+    ~TextBlocks() { close(); }
+
+    QString place(QStringView text) {
         if (text.isEmpty())
+            return {};
+        const qsizetype units = text.size() + 1; // with its NUL
+        if (units > left_)
+            open(units);
+        std::memcpy(static_cast<void*>(at_), text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        at_[text.size()] = u'\0';
+        QString placed(QString::DataPointer(header_, at_, text.size()));
+        at_ += units;
+        left_ -= units;
+        ++users_;
+        return placed;
+    }
+
+private:
+    static constexpr qsizetype BlockUnits = 16 * 1024;
+
+    void open(qsizetype units) {
+        close();
+        const qsizetype size = std::max(units, next_);
+        next_ = BlockUnits;
+        const auto block = QTypedArrayData<char16_t>::allocate(size);
+        if (!block.first)
+            qBadAlloc();
+        adviseLargePages(block.second, size_t(size) * sizeof(char16_t));
+        header_ = block.first;
+        at_ = block.second;
+        left_ = size;
+        users_ = 0;
+        // Every string the block could hold (two units at least each), and the block itself,
+        // count as users from the start: no string let go early can free it, and placing a
+        // string costs no atomic step. close() takes off the ones never placed.
+        reserved_ = size / 2 + 1;
+        header_->ref_.storeRelaxed(int(reserved_));
+    }
+
+    void close() {
+        if (!header_)
             return;
-        std::memcpy(static_cast<void*>(at), text.utf16(), size_t(text.size()) * sizeof(char16_t));
-        at[text.size()] = u'\0';
-        if (users++ > 0)
-            header->ref();
-        field = QString(QString::DataPointer(header, at, text.size()));
-        at += text.size() + 1;
-    };
-    place(question, item.question);
-    place(answer, item.answer);
-    place(note, item.note);
-    if (users == 0)
-        QTypedArrayData<char16_t>::deallocate(header);
-}
+        const int unused = int(reserved_ - users_);
+        if (header_->ref_.fetchAndAddOrdered(-unused) == unused)
+            QTypedArrayData<char16_t>::deallocate(header_);
+        header_ = nullptr;
+        left_ = 0;
+    }
+
+    QTypedArrayData<char16_t>* header_ = nullptr;
+    char16_t* at_ = nullptr;
+    qsizetype left_ = 0;
+    qsizetype users_ = 0;
+    qsizetype reserved_ = 0;
+    qsizetype next_ = BlockUnits;
+};
 
 // Hands out the lines of a file read a piece at a time, so a large group is never held whole in
 // memory. A line ends at CR LF or at a lone CR; a lone LF is part of the line. Neither byte is
@@ -140,28 +197,45 @@ class LineReader {
 public:
     explicit LineReader(QFile& file) : file_(file), buffer_(64 * 1024) {}
 
-    // The next line, without its line end; false at the end of the file or on a failure
-    // (failed() tells which).
-    bool next(const char*& line, qsizetype& size) {
+    struct Line {
+        qsizetype units = 0; // decoded
+        bool ok = true;      // false: the line holds bytes that are not CP932
+        bool mayHoldTabs = false;
+    };
+
+    // The next line, without its line end, decoded into out from offset at (out grows to fit);
+    // false at the end of the file or on a failure (failed() tells which). Lines are found and
+    // decoded in the same pass over the bytes.
+    bool next(const Cp932::Decoder& decoder, std::vector<char16_t>& out, qsizetype at, Line& line) {
         for (;;) {
             const char* const begin = buffer_.data() + begin_;
             const qsizetype available = end_ - begin_;
-            const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', size_t(available)));
+            // Never more units than bytes.
+            if (out.size() < size_t(at + available))
+                out.resize(std::max(out.size() * 2, size_t(at + available)));
+            bool tabs = false;
+            const Cp932::Run run = decoder.decodeLine(begin, available, out.data() + at, tabs);
+            qsizetype lineEnd = run.consumed; // at the CR, or at the end of what is read
+            if (!run.ok) {
+                // Bytes that are not CP932 count only once their line is whole (the rest of a
+                // character may be still unread).
+                const auto* cr = static_cast<const char*>(
+                    std::memchr(begin + run.consumed, '\r', size_t(available - run.consumed)));
+                lineEnd = cr ? cr - begin : available;
+            }
             // A CR at the end of what is read may be followed by the LF of its CR LF.
-            if (cr && (cr + 1 < begin + available || atEnd_)) {
-                line = begin;
-                size = cr - begin;
-                begin_ += size + 1;
+            if (lineEnd < available && (lineEnd + 1 < available || atEnd_)) {
+                begin_ += lineEnd + 1;
                 if (begin_ < end_ && buffer_[size_t(begin_)] == '\n')
                     ++begin_;
+                line = {run.units, run.ok, tabs};
                 return true;
             }
             if (atEnd_) {
                 if (available == 0)
                     return false;
-                line = begin;
-                size = available;
                 begin_ = end_;
+                line = {run.units, run.ok, tabs};
                 return true;
             }
             if (!fill())
@@ -222,6 +296,7 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
     ParsedGroup p;
     // At least twenty bytes an item, so this seldom reserves much more than needed.
     p.items.reserve(size_t(std::min<qint64>(room, fileSize / 20 + 1)));
+    adviseLargePages(p.items.data(), p.items.capacity() * sizeof(Item));
     // The lines of one record, one after the other, decoded (never more units than bytes).
     std::vector<char16_t> record(1024);
     qsizetype used = 0;
@@ -231,18 +306,20 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
     Span question;
     Span answer;
     const Cp932::Decoder decoder;
-    Item* item = nullptr; // the record being read, at the end of the items
+    // A group's texts never take more units than its file has bytes.
+    TextBlocks texts(qsizetype(std::min<qint64>(fileSize, MaxGroupFileBytes)));
+    // The fields of the record being read, moved into a new item once it is whole.
+    QString questionText;
+    QString answerText;
+    QString noteText;
+    QString importance;
     auto view = [&](Span s) { return QStringView(record.data() + s.offset, s.size); };
 
-    const char* bytes = nullptr;
-    qsizetype size = 0;
-    while (lines.next(bytes, size)) {
+    LineReader::Line run;
+    while (lines.next(decoder, record, counter == 1 ? 0 : used, run)) {
         if (counter == 1)
             used = 0;
-        if (size_t(used + size) > record.size())
-            record.resize(std::max(record.size() * 2, size_t(used + size)));
         char16_t* const lineUnits = record.data() + used;
-        const Cp932::Run run = decoder.decode(bytes, size, lineUnits);
         ++lineNumber;
         if (!run.ok) {
             p.outcome =
@@ -259,9 +336,8 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
 
         switch (counter) {
         case 1: {
-            item = &p.items.emplace_back();
             QStringView text;
-            if (!taggedText(lineUnits, run.units, u"Q:", text)) {
+            if (!taggedText(lineUnits, run.units, run.mayHoldTabs, u'Q', text)) {
                 p.outcome = failure(GroupReadStatus::FormatError, lineNumber);
                 return p;
             }
@@ -271,7 +347,7 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
         }
         case 2: {
             QStringView text;
-            if (!taggedText(lineUnits, run.units, u"A:", text)) {
+            if (!taggedText(lineUnits, run.units, run.mayHoldTabs, u'A', text)) {
                 p.outcome = failure(GroupReadStatus::FormatError, lineNumber);
                 return p;
             }
@@ -279,11 +355,12 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
             break;
         }
         case 3:
-            setTextFields(*item, view(question), view(answer),
-                          sanitizeInPlace(lineUnits, run.units));
+            questionText = texts.place(view(question));
+            answerText = texts.place(view(answer));
+            noteText = texts.place(sanitizeInPlace(lineUnits, run.units, run.mayHoldTabs));
             break;
         case 4:
-            item->importance = numberTextOf(line);
+            importance = numberTextOf(line);
             break;
         case 5: {
             const qsizetype p1 = findChar(line, u',');
@@ -312,16 +389,15 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
                 return p;
             }
             // The record is whole now; it is kept only if the table has room for it.
-            if (int(p.items.size()) > room) {
+            if (int(p.items.size()) >= room) {
                 p.outcome =
                     failure(GroupReadStatus::ReadError, recordLine, GroupReadError::TableFull);
                 return p;
             }
-            item->timesAsked = wholeNumberText(*asked);
-            item->timesCorrect = wholeNumberText(*correct);
-            item->correctRate = derivedCorrectRate(*asked, *correct);
-            item->averageTime = numberTextOf(rest.sliced(p2 + 1));
-            item = nullptr;
+            p.items.emplace_back(
+                std::move(questionText), std::move(answerText), std::move(noteText),
+                std::move(importance), wholeNumberText(*asked), wholeNumberText(*correct),
+                derivedCorrectRate(*asked, *correct), numberTextOf(rest.sliced(p2 + 1)));
             break;
         }
         case 6:
@@ -344,9 +420,7 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
                 : failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen, lines.error());
         return p;
     }
-    // The end of the file; a record cut short is dropped.
-    if (item)
-        p.items.pop_back();
+    // The end of the file; a record cut short was never added.
     p.outcome.status = p.items.empty() ? GroupReadStatus::Empty : GroupReadStatus::Read;
     p.outcome.itemsRead = int(p.items.size());
     return p;

@@ -424,8 +424,8 @@ void TestGroupFile::fullTable() {
     QCOMPARE(table.count(), max);
 }
 
-// The question, answer and note of an item read from a file share one allocation; each must
-// still change, grow and outlive the others as a string of its own.
+// The questions, answers and notes read from a file share large allocations; each must still
+// change, grow and outlive the others as a string of its own.
 void TestGroupFile::readTextsBehaveAsTheirOwn() {
     ItemTable table;
     QCOMPARE(openGroupFile(table, fixture(fileBytes(header() + record(u"問題"_s, u"解答"_s) +
