@@ -49,10 +49,12 @@ GroupReadOutcome failure(GroupReadStatus status, int line,
 // reading the file. Only advice: where it is not taken, nothing changes.
 void adviseLargePages(void* data, size_t bytes) {
 #ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t Large = std::uintptr_t(2) << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + Large - 1) & ~(Large - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Large - 1);
-    if (end > begin)
+    // The advice is by whole small pages; the system then takes a large page wherever one
+    // fits within them.
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes + page - 1) & ~(page - 1);
+    if (bytes >= (size_t(2) << 20))
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else
     Q_UNUSED(data);
@@ -306,8 +308,9 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
     Span question;
     Span answer;
     const Cp932::Decoder decoder;
-    // A group's texts never take more units than its file has bytes.
-    TextBlocks texts(qsizetype(std::min<qint64>(fileSize, MaxGroupFileBytes)));
+    // A group's texts never take more units than its file has bytes; a file far larger than
+    // a full group of short items goes on in small blocks.
+    TextBlocks texts(qsizetype(std::min<qint64>(fileSize, qint64(8) << 20)));
     // The fields of the record being read, moved into a new item once it is whole.
     QString questionText;
     QString answerText;
