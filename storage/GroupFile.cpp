@@ -60,13 +60,14 @@ bool taggedText(QStringView line, QStringView tag, QString& out) {
 // Walks the decoded text line by line. A line ends at CR LF or at a lone CR; a lone LF is part
 // of the line. When the bytes were cut short by an invalid sequence, reaching the line that
 // holds it is a read error.
-ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room) {
+// `skippedLines` header lines were already passed over before the text began.
+ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room, int skippedLines) {
     ParsedGroup p;
     p.items.reserve(size_t(std::min<qsizetype>(room, text.size() / 16 + 1)));
     const qsizetype n = text.size();
     qsizetype pos = 0;
-    int lineNumber = 0;
-    int counter = -2;
+    int lineNumber = skippedLines;
+    int counter = -2 + skippedLines;
     Item item;
 
     for (;;) {
@@ -203,8 +204,19 @@ ParsedGroup readGroup(const QString& path, int room) {
         p.outcome = failure(GroupReadStatus::ReadError, 0, GroupReadError::TooLarge);
         return p;
     }
-    const DecodeResult decoded = Cp932::decode(bytes);
-    return parseGroup(decoded.text, !decoded.ok, room);
+    // The three header lines may hold anything, bytes of another encoding included, so they are
+    // passed over before decoding. A carriage return is never part of a two-byte character.
+    int skipped = 0;
+    qsizetype start = 0;
+    while (skipped < 3 && start < bytes.size()) {
+        const qsizetype cr = bytes.indexOf('\r', start);
+        start = cr < 0                                              ? bytes.size()
+                : cr + 1 < bytes.size() && bytes.at(cr + 1) == '\n' ? cr + 2
+                                                                    : cr + 1;
+        ++skipped;
+    }
+    const DecodeResult decoded = Cp932::decode(bytes.sliced(start));
+    return parseGroup(decoded.text, !decoded.ok, room, skipped);
 }
 
 GroupReadOutcome checkPath(const QString& path) {
