@@ -19,6 +19,7 @@
 #include <QCommandLineParser>
 #include <cstdio>
 #include <random>
+#include <span>
 
 using namespace tavrik;
 using namespace Qt::StringLiterals;
@@ -55,7 +56,7 @@ int main(int argc, char* argv[]) {
     describeCommandLine(parser);
     // Qt's own options are gone from app.arguments() by now.
     const bool parsed = parser.parse(QCoreApplication::arguments());
-    const CommandLine commandLine = readCommandLine(parser);
+    const CommandLine commandLine = readCommandLine(parser, std::span(argv, size_t(argc)));
     if (!parsed || !commandLine.error.isEmpty()) {
         std::fprintf(stderr, "tavrik: %s\nTry 'tavrik --help'.\n",
                      qPrintable(parsed ? commandLine.error : parser.errorText()));

@@ -1,12 +1,23 @@
-// Reading and writing a full group, against the bare CP932 conversion of the same bytes.
+// Reading and writing a full group, side by side with bare iconv on the same bytes and with the
+// disk's own cost of a save. The reader and writer cases also report their time as a ratio to
+// those, timed in the same iterations: "per_iconv" for the reader (iconv's decode alone) and
+// "per_iconv_disk" for the writer (iconv's encode alone plus the disk).
 
 #include "model/ItemTable.h"
 #include "storage/Cp932.h"
 #include "storage/GroupFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <iconv.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace tavrik;
@@ -60,41 +71,123 @@ FullGroup& group() {
     return g;
 }
 
-void BM_OpenGroupFile(benchmark::State& state) {
-    FullGroup& g = group();
-    ItemTable table;
-    for (auto _ : state) {
-        const GroupReadOutcome o = openGroupFile(table, g.path);
-        if (o.itemsRead != ItemTable::MaxItems)
-            state.SkipWithError("group not read");
-        benchmark::DoNotOptimize(table.count());
+// iconv on its own, into a buffer made once: the least any conversion of these bytes costs.
+class BareIconv {
+public:
+    BareIconv()
+        : toText_(iconv_open("UTF-16LE", "CP932")), toBytes_(iconv_open("CP932", "UTF-16LE")) {
+        if (toText_ == iconv_t(-1) || toBytes_ == iconv_t(-1))
+            qFatal("no CP932 in iconv");
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
-}
-BENCHMARK(BM_OpenGroupFile)->Unit(benchmark::kMillisecond);
+    ~BareIconv() {
+        iconv_close(toText_);
+        iconv_close(toBytes_);
+    }
+    void decode(const QByteArray& in, std::vector<char>& out) {
+        out.resize(size_t(in.size()) * 2);
+        convert(toText_, in.constData(), size_t(in.size()), out);
+    }
+    void encode(const QString& in, std::vector<char>& out) {
+        out.resize(size_t(in.size()) * 2);
+        convert(toBytes_, reinterpret_cast<const char*>(in.utf16()), size_t(in.size()) * 2, out);
+    }
 
-void BM_WriteGroupFile(benchmark::State& state) {
+private:
+    static void convert(iconv_t cd, const char* data, size_t size, std::vector<char>& out) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(data);
+        char* o = out.data();
+        size_t outLeft = out.size();
+        if (iconv(cd, &in, &size, &o, &outLeft) == size_t(-1))
+            qFatal("iconv refused the benchmark group");
+    }
+    iconv_t toText_;
+    iconv_t toBytes_;
+};
+
+// What a save costs the disk alone: the bytes into a new file beside the old, synced, renamed
+// over it, the folder synced.
+void writeToDisk(const QString& folder, const QByteArray& bytes) {
+    const QByteArray dir = QFile::encodeName(folder);
+    const QByteArray temp = dir + "/disk.tmp";
+    const QByteArray target = dir + "/disk.txt";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() ||
+        ::fdatasync(fd) != 0 || ::close(fd) != 0 ||
+        ::rename(temp.constData(), target.constData()) != 0)
+        qFatal("cannot write the disk case");
+    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0 || ::fsync(dfd) != 0 || ::close(dfd) != 0)
+        qFatal("cannot sync the folder");
+}
+
+// The time a call takes, in milliseconds.
+template <class F> double timeMs(F&& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void BM_IconvDecode(benchmark::State& state) {
     FullGroup& g = group();
-    ItemTable table;
-    table.replaceAll(g.items);
-    const QString out = g.dir.filePath(u"written.txt"_s);
+    BareIconv iconv;
+    std::vector<char> out;
     for (auto _ : state) {
-        if (writeGroupFile(table, out).status != GroupWriteStatus::Written)
-            state.SkipWithError("group not written");
+        iconv.decode(g.bytes, out);
+        benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
 }
-BENCHMARK(BM_WriteGroupFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IconvDecode)->Unit(benchmark::kMillisecond);
 
 void BM_Cp932Decode(benchmark::State& state) {
     FullGroup& g = group();
+    std::vector<char16_t> out(size_t(g.bytes.size()));
     for (auto _ : state) {
-        DecodeResult d = Cp932::decode(g.bytes);
-        benchmark::DoNotOptimize(d.text.data());
+        qsizetype bad = -1;
+        benchmark::DoNotOptimize(
+            Cp932::decodeInto(g.bytes.constData(), g.bytes.size(), out.data(), bad));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
 }
 BENCHMARK(BM_Cp932Decode)->Unit(benchmark::kMillisecond);
+
+// Each iteration times bare iconv on the same bytes just before the reader, so the ratio holds
+// however busy the machine is.
+void BM_OpenGroupFile(benchmark::State& state) {
+    FullGroup& g = group();
+    BareIconv iconv;
+    std::vector<char> out;
+    ItemTable table;
+    double readerMs = 0;
+    double iconvMs = 0;
+    for (auto _ : state) {
+        iconvMs += timeMs([&] { iconv.decode(g.bytes, out); });
+        GroupReadOutcome o;
+        const double ms = timeMs([&] { o = openGroupFile(table, g.path); });
+        readerMs += ms;
+        state.SetIterationTime(ms / 1000);
+        if (o.itemsRead != ItemTable::MaxItems)
+            state.SkipWithError("group not read");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
+    state.counters["iconv_ms"] = iconvMs / double(state.iterations());
+    state.counters["per_iconv"] = readerMs / iconvMs;
+}
+BENCHMARK(BM_OpenGroupFile)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_IconvEncode(benchmark::State& state) {
+    FullGroup& g = group();
+    BareIconv iconv;
+    std::vector<char> out;
+    for (auto _ : state) {
+        iconv.encode(g.text, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
+}
+BENCHMARK(BM_IconvEncode)->Unit(benchmark::kMillisecond);
 
 void BM_Cp932Encode(benchmark::State& state) {
     FullGroup& g = group();
@@ -105,5 +198,43 @@ void BM_Cp932Encode(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
 }
 BENCHMARK(BM_Cp932Encode)->Unit(benchmark::kMillisecond);
+
+void BM_DiskWrite(benchmark::State& state) {
+    FullGroup& g = group();
+    for (auto _ : state)
+        writeToDisk(g.dir.path(), g.bytes);
+    state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
+}
+BENCHMARK(BM_DiskWrite)->Unit(benchmark::kMillisecond);
+
+// Each iteration times bare iconv's encode of the same text and the disk's cost of the same
+// bytes just before the writer.
+void BM_WriteGroupFile(benchmark::State& state) {
+    FullGroup& g = group();
+    BareIconv iconv;
+    std::vector<char> out;
+    ItemTable table;
+    table.replaceAll(g.items);
+    const QString path = g.dir.filePath(u"written.txt"_s);
+    double writerMs = 0;
+    double iconvMs = 0;
+    double diskMs = 0;
+    for (auto _ : state) {
+        iconvMs += timeMs([&] { iconv.encode(g.text, out); });
+        diskMs += timeMs([&] { writeToDisk(g.dir.path(), g.bytes); });
+        GroupWriteStatus status = GroupWriteStatus::Written;
+        const double ms = timeMs([&] { status = writeGroupFile(table, path).status; });
+        writerMs += ms;
+        state.SetIterationTime(ms / 1000);
+        if (status != GroupWriteStatus::Written)
+            state.SkipWithError("group not written");
+    }
+    const double n = double(state.iterations());
+    state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
+    state.counters["iconv_ms"] = iconvMs / n;
+    state.counters["disk_ms"] = diskMs / n;
+    state.counters["per_iconv_disk"] = writerMs / (iconvMs + diskMs);
+}
+BENCHMARK(BM_WriteGroupFile)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

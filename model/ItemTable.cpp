@@ -163,6 +163,44 @@ void ItemTable::swapWithNext(int row) {
     endMoveRows();
 }
 
+bool ItemTable::reorder(const std::vector<int>& newOrder) {
+    if (newOrder.size() != rows_.size())
+        return false;
+    std::vector<int> newRowOf(rows_.size(), -1);
+    for (size_t i = 0; i < newOrder.size(); ++i) {
+        const int old = newOrder[i];
+        if (old < 0 || old >= count() || newRowOf[size_t(old)] >= 0)
+            return false;
+        newRowOf[size_t(old)] = int(i);
+    }
+    if (rows_.empty())
+        return true;
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Gathered in the new order; the rows are read in a random order, so each is fetched a
+    // few rows ahead of its move.
+    constexpr size_t ahead = 8;
+    std::vector<Item> reordered;
+    reordered.reserve(rows_.size());
+    for (size_t i = 0; i < newOrder.size(); ++i) {
+        if (i + ahead < newOrder.size()) {
+            const char* next = reinterpret_cast<const char*>(&rows_[size_t(newOrder[i + ahead])]);
+            for (size_t line = 0; line < sizeof(Item); line += 64)
+                __builtin_prefetch(next + line);
+        }
+        reordered.push_back(std::move(rows_[size_t(newOrder[i])]));
+    }
+    rows_ = std::move(reordered);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& i : before)
+        after.append(index(newRowOf[size_t(i.row())]));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
+}
+
 int ItemTable::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count();
 }

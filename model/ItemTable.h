@@ -74,6 +74,11 @@ public:
     // Exchanges row and row + 1 in every column.
     void swapWithNext(int row);
 
+    // Puts the rows in a new order in one step: row i becomes the old row newOrder[i].
+    // newOrder must name every row once; anything else changes nothing and returns false.
+    // Persistent indexes (a view's selection) follow their items.
+    bool reorder(const std::vector<int>& newOrder);
+
     // Changes every row in place, then reports one change over the whole table.
     template <class F> void updateAll(F&& change) {
         if (rows_.empty())

@@ -1,8 +1,10 @@
 #include "model/ValueRules.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +42,9 @@ bool isDigit(QChar c) {
 }
 
 // Number texts of tenths from -102.4 to 1023.9 (counts, importances, rates, times), laid out
-// once in a buffer that lives as long as the program. The texts refer to it without a
-// reference count, so copies cost neither an allocation nor an atomic operation, which matters
-// when a group of 32,767 items is read and dropped again.
+// by the compiler in read-only data. The texts refer to it without a reference count, so copies
+// cost neither an allocation nor an atomic operation, which matters when a group of 32,767
+// items is read and dropped again; and a starting program builds nothing for them.
 constexpr qint64 TenthsMin = -1024;
 constexpr qint64 TenthsMax = 10239;
 
@@ -57,33 +59,61 @@ QString formatTenths(qint64 t) {
     return out;
 }
 
-struct TenthsTexts {
-    TenthsTexts() {
-        // Each text ends in a NUL, like any other string's data.
-        QString all;
-        std::vector<std::pair<qsizetype, qsizetype>> spans;
-        for (qint64 i = TenthsMin; i <= TenthsMax; ++i) {
-            const QString text = formatTenths(i);
-            spans.emplace_back(all.size(), text.size());
-            all += text;
-            all += QChar(u'\0');
-        }
-        buffer = new char16_t[size_t(all.size())];
-        std::copy(all.utf16(), all.utf16() + all.size(), buffer);
-        texts.reserve(spans.size());
-        for (const auto& [start, length] : spans)
-            texts.push_back(
-                QString::fromRawData(reinterpret_cast<const QChar*>(buffer + start), length));
-    }
-    char16_t* buffer; // never freed: copies of the texts may outlive any owner
-    std::vector<QString> texts;
+// The text of t, as formatTenths writes it, into out (when given); returns its length.
+constexpr int writeTenths(qint64 t, char16_t* out) {
+    char16_t digits[24];
+    int n = 0;
+    qint64 magnitude = t < 0 ? -t : t;
+    const bool fraction = magnitude % 10 != 0;
+    if (fraction)
+        digits[n++] = char16_t(u'0' + magnitude % 10);
+    if (fraction)
+        digits[n++] = u'.';
+    magnitude /= 10;
+    do {
+        digits[n++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (t < 0)
+        digits[n++] = u'-';
+    if (out)
+        for (int i = 0; i < n; ++i)
+            out[i] = digits[n - 1 - i];
+    return n;
+}
+
+constexpr size_t tenthsUnits() {
+    size_t units = 0;
+    for (qint64 t = TenthsMin; t <= TenthsMax; ++t)
+        units += size_t(writeTenths(t, nullptr)) + 1; // each text ends in a NUL
+    return units;
+}
+
+struct TenthsTable {
+    std::array<char16_t, tenthsUnits()> units{};
+    std::array<std::uint32_t, TenthsMax - TenthsMin + 2> starts{};
 };
 
+constexpr TenthsTable makeTenthsTable() {
+    TenthsTable table;
+    size_t at = 0;
+    for (qint64 t = TenthsMin; t <= TenthsMax; ++t) {
+        table.starts[size_t(t - TenthsMin)] = std::uint32_t(at);
+        at += size_t(writeTenths(t, table.units.data() + at)) + 1;
+    }
+    table.starts.back() = std::uint32_t(at);
+    return table;
+}
+
+constexpr TenthsTable Tenths = makeTenthsTable();
+
 QString tenthsText(qint64 t) {
-    static const TenthsTexts* cache = new TenthsTexts;
-    if (t >= TenthsMin && t <= TenthsMax)
-        return cache->texts[size_t(t - TenthsMin)];
-    return formatTenths(t);
+    if (t < TenthsMin || t > TenthsMax)
+        return formatTenths(t);
+    const size_t i = size_t(t - TenthsMin);
+    const std::uint32_t start = Tenths.starts[i];
+    return QString::fromRawData(reinterpret_cast<const QChar*>(Tenths.units.data() + start),
+                                qsizetype(Tenths.starts[i + 1] - start - 1));
 }
 
 QString wholeText(qint64 x) {
@@ -143,6 +173,10 @@ QString plainDecimal(double x, int significantDigits) {
 
 QString numberText(double x) {
     return plainDecimal(x, 15);
+}
+
+QString wholeNumberText(qint64 x) {
+    return wholeText(x);
 }
 
 QString numberTextSingle(float x) {

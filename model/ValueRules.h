@@ -16,6 +16,8 @@ QString roundTenths(double x);
 
 // Shortest plain decimal text: "3", "0.5", "-2", "66.7"; 15 significant digits.
 QString numberText(double x);
+// numberText of a whole number below 10^15, without going through a double.
+QString wholeNumberText(qint64 x);
 // The same for a single-precision value: 7 significant digits.
 QString numberTextSingle(float x);
 

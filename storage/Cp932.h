@@ -1,9 +1,12 @@
 #pragma once
-// Strict conversion between text and code page 932 bytes (glibc iconv, "CP932").
+// Strict conversion between text and code page 932 bytes, by tables built from glibc's iconv
+// ("CP932") the first time they are needed.
 
 #include <QByteArray>
 #include <QString>
-#include <optional>
+#include <array>
+#include <cstdint>
+#include <utility>
 
 namespace tavrik {
 
@@ -28,6 +31,95 @@ class Cp932 {
 public:
     static DecodeResult decode(const QByteArray& bytes);
     static EncodeResult encode(QStringView text);
+
+    // Decodes size bytes into out, which must have room for size units, and returns the units
+    // written. errorOffset becomes the offset of the first invalid sequence (the units before it
+    // are written), or -1.
+    static qsizetype decodeInto(const char* bytes, qsizetype size, char16_t* out,
+                                qsizetype& errorOffset);
+
+    struct Run {
+        qsizetype units = 0;    // units written to out
+        qsizetype consumed = 0; // bytes read: to the end or to the invalid sequence
+        bool ok = true;         // false when an invalid sequence stopped it
+    };
+
+    // The decoding tables, fetched once for many short runs (the lines of a file).
+    class Decoder {
+    public:
+        Decoder();
+        // Decodes like decodeInto: to the end or to the first invalid sequence.
+        Run decode(const char* bytes, qsizetype size, char16_t* out) const {
+            const auto* const in = reinterpret_cast<const unsigned char*>(bytes);
+            char16_t* o = out;
+            qsizetype i = 0;
+            Run run;
+            while (i < size) {
+                std::uint32_t e = first_[in[i]];
+                if (e < LeadFlag) {
+                    *o++ = char16_t(e);
+                    ++i;
+                    continue;
+                }
+                // Japanese text is mostly runs of two-byte characters: stay in the run.
+                while (e & LeadFlag) {
+                    const char16_t c = i + 1 < size ? rows_[(e & 0xFFFF) + in[i + 1]] : 0;
+                    if (c == 0) {
+                        run.ok = false;
+                        break;
+                    }
+                    *o++ = c;
+                    i += 2;
+                    if (i == size)
+                        break;
+                    e = first_[in[i]];
+                }
+                if (!run.ok || i == size)
+                    break;
+                if (e >= LeadFlag) {
+                    run.ok = false; // no character starts with this byte
+                    break;
+                }
+            }
+            run.units = o - out;
+            run.consumed = i;
+            return run;
+        }
+
+        // A first byte's entry: a character (below LeadFlag); LeadFlag with the offset of the
+        // byte's row of 256 second bytes (0 in a row: no character); or NoCharacter.
+        static constexpr std::uint32_t LeadFlag = 0x10000;
+        static constexpr std::uint32_t NoCharacter = 0x20000;
+
+    private:
+        const std::uint32_t* first_;
+        const char16_t* rows_;
+    };
+
+    // Windows maps five single bytes that glibc does not; a group made there may hold them.
+    // They are read as these characters and written back as the same bytes.
+    static constexpr std::array<std::pair<unsigned char, char16_t>, 5> ExtraSingleBytes{{
+        {0x80, u'\u0080'},
+        {0xA0, u'\uF8F0'},
+        {0xFD, u'\uF8F1'},
+        {0xFE, u'\uF8F2'},
+        {0xFF, u'\uF8F3'},
+    }};
+
+    // Characters written as a look-alike on purpose: the first seven are what iconv makes of
+    // them anyway (an input method's wave dash must not block a save); yen and overline would
+    // otherwise become the backslash and tilde bytes, so they take their full-width forms.
+    static constexpr std::array<std::pair<char16_t, char16_t>, 9> LookAlikes{{
+        {u'\u00A2', u'\uFFE0'},
+        {u'\u00A3', u'\uFFE1'},
+        {u'\u00A5', u'\uFFE5'},
+        {u'\u00AC', u'\uFFE2'},
+        {u'\u2014', u'\u2015'},
+        {u'\u2016', u'\u2225'},
+        {u'\u203E', u'\uFFE3'},
+        {u'\u2212', u'\uFF0D'},
+        {u'\u301C', u'\uFF5E'},
+    }};
 };
 
 } // namespace tavrik

@@ -1,16 +1,19 @@
 #include "storage/GroupFile.h"
 
 #include "model/ValueRules.h"
+#include "storage/AtomicFile.h"
 #include "storage/Cp932.h"
+#include "storage/FileName.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -48,65 +51,245 @@ qsizetype findChar(QStringView v, char16_t c, qsizetype from = 0) {
     return -1;
 }
 
+// sanitizeField in place: drops the tabs, then trims the spaces; returns what is kept.
+QStringView sanitizeInPlace(char16_t* text, qsizetype size) {
+    // Fields are short: a plain loop beats a library call to find the first tab.
+    qsizetype kept = 0;
+    while (kept < size && text[kept] != u'\t')
+        ++kept;
+    for (qsizetype i = kept + 1; i < size; ++i)
+        if (text[i] != u'\t')
+            text[kept++] = text[i];
+    qsizetype begin = 0;
+    while (begin < kept && text[begin] == u' ')
+        ++begin;
+    while (kept > begin && text[kept - 1] == u' ')
+        --kept;
+    return QStringView(text + begin, kept - begin);
+}
+
+// A count as plain digits, perhaps after a minus, as nearly every numbers line holds it; empty
+// for anything else (a space, a point, an exponent, too many digits), which the general rules
+// then read.
+std::optional<qint16> plainCount(QStringView text) {
+    const qsizetype digitsFrom = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
+    if (text.size() == digitsFrom || text.size() - digitsFrom > 5)
+        return std::nullopt;
+    int value = 0;
+    for (qsizetype i = digitsFrom; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    if (digitsFrom == 1)
+        value = -value;
+    if (value < -32768 || value > 32767)
+        return std::nullopt;
+    return qint16(value);
+}
+
+std::optional<qint16> readCount(QStringView text) {
+    if (const std::optional<qint16> plain = plainCount(text))
+        return plain;
+    return wholeNumber16(text);
+}
+
 // The "Q:" / "A:" line: longer than the tag, starting with it, and not blank after sanitizing
 // (a blank question could never be saved again).
-bool taggedText(QStringView line, QStringView tag, QString& out) {
-    if (line.size() <= tag.size() || !line.startsWith(tag))
+bool taggedText(char16_t* line, qsizetype size, QStringView tag, QStringView& out) {
+    if (size <= tag.size() || !QStringView(line, size).startsWith(tag))
         return false;
-    out = sanitizeField(line.mid(tag.size()));
+    out = sanitizeInPlace(line + tag.size(), size - tag.size());
     return !out.isEmpty();
 }
 
-// Walks the decoded text line by line. A line ends at CR LF or at a lone CR; a lone LF is part
-// of the line. When the bytes were cut short by an invalid sequence, reaching the line that
-// holds it is a read error.
-// `skippedLines` header lines were already passed over before the text began.
-ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room, int skippedLines) {
-    ParsedGroup p;
-    p.items.reserve(size_t(std::min<qsizetype>(room, text.size() / 16 + 1)));
-    const qsizetype n = text.size();
-    qsizetype pos = 0;
-    int lineNumber = skippedLines;
-    int counter = -2 + skippedLines;
-    Item item;
+// The question, answer and note of an item in one allocation that the three strings share,
+// one reference each: a group of 32,767 items is read with a third of the allocations, and
+// freed with a third of the frees. Changing one of them copies it first, as for any shared
+// string, and the block goes when the last of them lets it go.
+void setTextFields(Item& item, QStringView question, QStringView answer, QStringView note) {
+    const qsizetype units = question.size() + answer.size() + note.size() + 3; // three NULs
+    const auto block = QTypedArrayData<char16_t>::allocate(units);
+    QTypedArrayData<char16_t>* const header = block.first;
+    if (!header)
+        qBadAlloc();
+    char16_t* at = block.second;
+    int users = 0;
+    auto place = [&](QStringView text, QString& field) {
+        if (text.isEmpty())
+            return;
+        std::memcpy(static_cast<void*>(at), text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        at[text.size()] = u'\0';
+        if (users++ > 0)
+            header->ref();
+        field = QString(QString::DataPointer(header, at, text.size()));
+        at += text.size() + 1;
+    };
+    place(question, item.question);
+    place(answer, item.answer);
+    place(note, item.note);
+    if (users == 0)
+        QTypedArrayData<char16_t>::deallocate(header);
+}
 
-    for (;;) {
-        const qsizetype cr = findChar(text, u'\r', pos);
-        if (cr < 0 && endsInInvalidBytes) {
+// Hands out the lines of a file read a piece at a time, so a large group is never held whole in
+// memory. A line ends at CR LF or at a lone CR; a lone LF is part of the line. Neither byte is
+// ever part of a two-byte character, so the lines are split before they are decoded.
+class LineReader {
+public:
+    explicit LineReader(QFile& file) : file_(file), buffer_(64 * 1024) {}
+
+    // The next line, without its line end; false at the end of the file or on a failure
+    // (failed() tells which).
+    bool next(const char*& line, qsizetype& size) {
+        for (;;) {
+            const char* const begin = buffer_.data() + begin_;
+            const qsizetype available = end_ - begin_;
+            const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', size_t(available)));
+            // A CR at the end of what is read may be followed by the LF of its CR LF.
+            if (cr && (cr + 1 < begin + available || atEnd_)) {
+                line = begin;
+                size = cr - begin;
+                begin_ += size + 1;
+                if (begin_ < end_ && buffer_[size_t(begin_)] == '\n')
+                    ++begin_;
+                return true;
+            }
+            if (atEnd_) {
+                if (available == 0)
+                    return false;
+                line = begin;
+                size = available;
+                begin_ = end_;
+                return true;
+            }
+            if (!fill())
+                return false;
+        }
+    }
+
+    bool failed() const { return !error_.isEmpty() || tooLarge_; }
+    bool tooLarge() const { return tooLarge_; }
+    const QString& error() const { return error_; }
+
+private:
+    bool fill() {
+        if (begin_ > 0) {
+            std::memmove(buffer_.data(), buffer_.data() + begin_, size_t(end_ - begin_));
+            end_ -= begin_;
+            begin_ = 0;
+        }
+        if (end_ == qsizetype(buffer_.size()))
+            buffer_.resize(buffer_.size() * 2); // a line longer than the buffer
+        const qint64 got = file_.read(buffer_.data() + end_, qint64(buffer_.size()) - end_);
+        if (got < 0) {
+            error_ = file_.errorString();
+            return false;
+        }
+        total_ += got;
+        // A file still growing is read only up to the limit.
+        if (total_ > MaxGroupFileBytes) {
+            tooLarge_ = true;
+            return false;
+        }
+        atEnd_ = got == 0;
+        end_ += qsizetype(got);
+        return true;
+    }
+
+    QFile& file_;
+    std::vector<char> buffer_;
+    qsizetype begin_ = 0;
+    qsizetype end_ = 0;
+    qint64 total_ = 0;
+    bool atEnd_ = false;
+    bool tooLarge_ = false;
+    QString error_;
+};
+
+// A line of a record as decoded, by its place in the record's buffer (which may move as it
+// grows).
+struct Span {
+    qsizetype offset = 0;
+    qsizetype size = 0;
+};
+
+// Reads the records line by line, decoding each line on its own. A line holding bytes that
+// are not CP932 is a read error once the reading gets there. A record is counted against the
+// room only when it is complete, so a file that ends inside a record is read like any other.
+ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
+    ParsedGroup p;
+    // At least twenty bytes an item, so this seldom reserves much more than needed.
+    p.items.reserve(size_t(std::min<qint64>(room, fileSize / 20 + 1)));
+    // The lines of one record, one after the other, decoded (never more units than bytes).
+    std::vector<char16_t> record(1024);
+    qsizetype used = 0;
+    int lineNumber = 0;
+    int counter = -2;
+    int recordLine = 0; // where the record being read began
+    Span question;
+    Span answer;
+    const Cp932::Decoder decoder;
+    Item* item = nullptr; // the record being read, at the end of the items
+    auto view = [&](Span s) { return QStringView(record.data() + s.offset, s.size); };
+
+    const char* bytes = nullptr;
+    qsizetype size = 0;
+    while (lines.next(bytes, size)) {
+        // The three header lines may hold anything, bytes of another encoding included.
+        if (counter <= 0) {
+            ++lineNumber;
+            ++counter;
+            continue;
+        }
+        if (counter == 1)
+            used = 0;
+        if (size_t(used + size) > record.size())
+            record.resize(std::max(record.size() * 2, size_t(used + size)));
+        char16_t* const lineUnits = record.data() + used;
+        const Cp932::Run run = decoder.decode(bytes, size, lineUnits);
+        ++lineNumber;
+        if (!run.ok) {
             p.outcome =
-                failure(GroupReadStatus::ReadError, lineNumber + 1, GroupReadError::InvalidBytes);
+                failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::InvalidBytes);
             return p;
         }
-        if (pos >= n)
-            break; // the end of the file; a record cut short is dropped
-        const qsizetype end = cr < 0 ? n : cr;
-        const QStringView line = text.sliced(pos, end - pos);
-        pos = cr < 0 ? n : (cr + 1 < n && text[cr + 1] == u'\n' ? cr + 2 : cr + 1);
-        ++lineNumber;
+        const QStringView line(lineUnits, run.units);
+        const qsizetype lineOffset = used;
+        used += run.units;
+        // A field's place in the record, from its view in the line.
+        auto span = [&](QStringView field) {
+            return Span{lineOffset + (field.utf16() - lineUnits), field.size()};
+        };
 
         switch (counter) {
-        case 1:
-            if (!taggedText(line, u"Q:", item.question)) {
+        case 1: {
+            item = &p.items.emplace_back();
+            QStringView text;
+            if (!taggedText(lineUnits, run.units, u"Q:", text)) {
                 p.outcome = failure(GroupReadStatus::FormatError, lineNumber);
                 return p;
             }
-            if (int(p.items.size()) >= room) {
-                p.outcome =
-                    failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::TableFull);
-                return p;
-            }
+            question = span(text);
+            recordLine = lineNumber;
             break;
-        case 2:
-            if (!taggedText(line, u"A:", item.answer)) {
+        }
+        case 2: {
+            QStringView text;
+            if (!taggedText(lineUnits, run.units, u"A:", text)) {
                 p.outcome = failure(GroupReadStatus::FormatError, lineNumber);
                 return p;
             }
+            answer = span(text);
             break;
+        }
         case 3:
-            item.note = sanitizeField(line);
+            setTextFields(*item, view(question), view(answer),
+                          sanitizeInPlace(lineUnits, run.units));
             break;
         case 4:
-            item.importance = numberTextOf(line);
+            item->importance = numberTextOf(line);
             break;
         case 5: {
             const qsizetype p1 = findChar(line, u',');
@@ -115,7 +298,7 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room, int 
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::NumbersLine);
                 return p;
             }
-            const std::optional<qint16> asked = wholeNumber16(line.first(p1));
+            const std::optional<qint16> asked = readCount(line.first(p1));
             if (!asked) {
                 p.outcome =
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::CountOverflow);
@@ -128,18 +311,23 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room, int 
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::NumbersLine);
                 return p;
             }
-            const std::optional<qint16> correct = wholeNumber16(rest.first(p2));
+            const std::optional<qint16> correct = readCount(rest.first(p2));
             if (!correct) {
                 p.outcome =
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::CountOverflow);
                 return p;
             }
-            item.timesAsked = numberText(*asked);
-            item.timesCorrect = numberText(*correct);
-            item.correctRate = derivedCorrectRate(*asked, *correct);
-            item.averageTime = numberTextOf(rest.sliced(p2 + 1));
-            p.items.push_back(std::move(item));
-            item = Item{};
+            // The record is whole now; it is kept only if the table has room for it.
+            if (int(p.items.size()) > room) {
+                p.outcome =
+                    failure(GroupReadStatus::ReadError, recordLine, GroupReadError::TableFull);
+                return p;
+            }
+            item->timesAsked = wholeNumberText(*asked);
+            item->timesCorrect = wholeNumberText(*correct);
+            item->correctRate = derivedCorrectRate(*asked, *correct);
+            item->averageTime = numberTextOf(rest.sliced(p2 + 1));
+            item = nullptr;
             break;
         }
         case 6:
@@ -155,6 +343,16 @@ ParsedGroup parseGroup(QStringView text, bool endsInInvalidBytes, int room, int 
         ++counter;
     }
 
+    if (lines.failed()) {
+        p.outcome =
+            lines.tooLarge()
+                ? failure(GroupReadStatus::ReadError, 0, GroupReadError::TooLarge)
+                : failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen, lines.error());
+        return p;
+    }
+    // The end of the file; a record cut short is dropped.
+    if (item)
+        p.items.pop_back();
     p.outcome.status = p.items.empty() ? GroupReadStatus::Empty : GroupReadStatus::Read;
     p.outcome.itemsRead = int(p.items.size());
     return p;
@@ -164,7 +362,7 @@ ParsedGroup readGroup(const QString& path, int room) {
     ParsedGroup p;
     // Opened without waiting, so a pipe put in the file's place since the check cannot hang
     // the open; what was opened is then checked once more.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(fileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         p.outcome = error == ENOENT || error == ENOTDIR
@@ -190,33 +388,8 @@ ParsedGroup readGroup(const QString& path, int room) {
         p.outcome = failure(GroupReadStatus::ReadError, 0, GroupReadError::TooLarge);
         return p;
     }
-    // Sized by what the file holds; a file still growing is read only up to the limit.
-    QByteArray bytes = file.read(qint64(st.st_size) + 1);
-    if (bytes.size() > st.st_size && file.error() == QFileDevice::NoError)
-        bytes += file.read(MaxGroupFileBytes + 1 - bytes.size());
-    if (file.error() != QFileDevice::NoError) {
-        p.outcome =
-            failure(GroupReadStatus::ReadError, 0, GroupReadError::CannotOpen, file.errorString());
-        return p;
-    }
-    file.close();
-    if (bytes.size() > MaxGroupFileBytes) {
-        p.outcome = failure(GroupReadStatus::ReadError, 0, GroupReadError::TooLarge);
-        return p;
-    }
-    // The three header lines may hold anything, bytes of another encoding included, so they are
-    // passed over before decoding. A carriage return is never part of a two-byte character.
-    int skipped = 0;
-    qsizetype start = 0;
-    while (skipped < 3 && start < bytes.size()) {
-        const qsizetype cr = bytes.indexOf('\r', start);
-        start = cr < 0                                              ? bytes.size()
-                : cr + 1 < bytes.size() && bytes.at(cr + 1) == '\n' ? cr + 2
-                                                                    : cr + 1;
-        ++skipped;
-    }
-    const DecodeResult decoded = Cp932::decode(bytes.sliced(start));
-    return parseGroup(decoded.text, !decoded.ok, room, skipped);
+    LineReader lines(file);
+    return parseGroup(lines, st.st_size, room);
 }
 
 GroupReadOutcome checkPath(const QString& path) {
@@ -252,17 +425,20 @@ private:
 };
 
 struct FieldScan {
-    bool carriageReturn = false;
-    bool blank = true; // nothing but spaces and tabs
+    qsizetype carriageReturn = -1; // where the first one stands
+    bool blank = true;             // nothing but spaces and tabs
 };
 
 FieldScan scanField(QStringView v) {
     FieldScan scan;
-    for (QChar c : v) {
-        if (c == u'\r')
-            scan.carriageReturn = true;
-        else if (c != u' ' && c != u'\t')
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const QChar c = v[i];
+        if (c == u'\r') {
+            if (scan.carriageReturn < 0)
+                scan.carriageReturn = i;
+        } else if (c != u' ' && c != u'\t') {
             scan.blank = false;
+        }
     }
     return scan;
 }
@@ -289,8 +465,8 @@ bool hasGroupFileName(const QString& path) {
 
 bool groupFileExists(const QString& path) {
     // Only a regular file (or a link to one): a directory, a pipe or a device never is a group.
-    const QFileInfo info(path);
-    return info.exists() && info.isFile();
+    struct stat st {};
+    return ::stat(fileNameBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 GroupReadOutcome openGroupFile(ItemTable& table, const QString& path) {
@@ -331,25 +507,38 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
     // Where each item's lines begin, to name the item holding a character that cannot be written.
     std::vector<qsizetype> starts;
     starts.reserve(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
+    // The first line fault the scan meets. A character that cannot be encoded further up (in an
+    // earlier item, an earlier field, or earlier in the same field) is named in its place, so
+    // the user always hears of the first item at fault.
+    std::optional<GroupWriteOutcome> lineFault;
+    qsizetype lineFaultIndex = 0; // where it stands in the text
+    for (size_t i = 0; i < items.size() && !lineFault; ++i) {
         const Item& item = items[i];
-        const int number = int(i) + 1;
+        // The question's text follows "Q:", the answer's "\r\nA:", the note's "\r\n".
+        const qsizetype questionStart = text.size() + 2;
+        const qsizetype answerStart = questionStart + item.question.size() + 4;
+        const qsizetype fieldStarts[] = {questionStart, answerStart,
+                                         answerStart + item.answer.size() + 2};
         for (Column c : {Column::Question, Column::Answer, Column::Note}) {
             const FieldScan scan = scanField(item.field(c));
+            const qsizetype fieldStart = fieldStarts[int(c) - int(Column::Question)];
+            GroupWriteOutcome fault;
+            fault.itemNumber = int(i) + 1;
+            fault.column = c;
             // A carriage return would end the line early and the file would no longer read back.
-            if (scan.carriageReturn) {
-                outcome.status = GroupWriteStatus::Unencodable;
-                outcome.itemNumber = number;
-                outcome.column = c;
-                outcome.character = u"\r"_s;
-                return outcome;
+            if (scan.carriageReturn >= 0) {
+                fault.status = GroupWriteStatus::Unencodable;
+                fault.character = u"\r"_s;
+                lineFault = fault;
+                lineFaultIndex = fieldStart + scan.carriageReturn;
+                break;
             }
             // Nor would a question or answer that reads back empty.
             if (scan.blank && c != Column::Note) {
-                outcome.status = GroupWriteStatus::EmptyField;
-                outcome.itemNumber = number;
-                outcome.column = c;
-                return outcome;
+                fault.status = GroupWriteStatus::EmptyField;
+                lineFault = fault;
+                lineFaultIndex = fieldStart;
+                break;
             }
         }
         const NumberView importance(item.importance);
@@ -379,6 +568,8 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
 
     // Encode all of it before touching the disk, so a refusal changes nothing.
     const EncodeResult encoded = Cp932::encode(text.view());
+    if (lineFault && (encoded.ok || encoded.errorIndex > lineFaultIndex))
+        return *lineFault;
     if (!encoded.ok) {
         outcome.status = GroupWriteStatus::Unencodable;
         const auto after = std::upper_bound(starts.begin(), starts.end(), encoded.errorIndex);
@@ -397,29 +588,13 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
         return outcome;
     }
 
-    // The rename below would put a file in place of a pipe, a device or a directory.
-    if (const QFileInfo target(path); target.exists() && !target.isFile()) {
-        outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = u"通常のファイルではありません。"_s;
-        return outcome;
-    }
     // Written beside the old file and renamed over it, so a failure leaves the old file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const AtomicWriteResult written = writeAtomically(path, encoded.bytes);
+    if (!written.ok()) {
         outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = file.errorString();
-        return outcome;
-    }
-    if (file.write(encoded.bytes) != encoded.bytes.size()) {
-        outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = file.errorString();
-        file.cancelWriting();
-        return outcome;
-    }
-    if (!file.commit()) {
-        outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = file.errorString();
-        return outcome;
+        outcome.reason = written.error == AtomicWriteError::NotRegularFile
+                             ? u"通常のファイルではありません。"_s
+                             : written.systemReason();
     }
     return outcome;
 }

@@ -51,7 +51,8 @@ enum class GroupWriteStatus {
     Written,
     Unencodable, // a character CP932 or a line cannot hold (a carriage return); nothing changed
     EmptyField,  // a question or answer that would read back empty; nothing on disk changed
-    IoError,     // the system refused; the old file is untouched
+    IoError,     // the system refused; the old file is untouched, or (when only syncing the
+                 // folder failed) the new one is complete in its place
 };
 
 struct GroupWriteOutcome {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <span>
 
 class QCommandLineParser;
 
@@ -24,7 +25,9 @@ struct CommandLine {
 };
 
 // Reads the arguments of a parser already described by describeCommandLine and
-// given the program's arguments (help and version are answered before this).
-CommandLine readCommandLine(const QCommandLineParser& parser);
+// given the program's arguments (help and version are answered before this). argv holds the
+// same arguments as the system gave them: a FILE whose name is not UTF-8, which the parser's
+// text has lost, is taken from there by the bytes of its name.
+CommandLine readCommandLine(const QCommandLineParser& parser, std::span<char* const> argv = {});
 
 } // namespace tavrik

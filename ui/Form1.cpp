@@ -6,19 +6,25 @@
 #include "model/Options.h"
 #include "model/ValueRules.h"
 #include "ui/AccessKeys.h"
+#include "ui/DrillHost.h"
 #include "ui/EditCommands.h"
 #include "ui/FieldRules.h"
 #include "ui/FileCommands.h"
+#include "ui/Form10.h"
+#include "ui/Form2.h"
 #include "ui/Form3.h"
 #include "ui/Form5.h"
 #include "ui/Form6.h"
 #include "ui/Form7.h"
+#include "ui/Form8.h"
+#include "ui/Form9.h"
 #include "ui/HelpTexts.h"
 #include "ui/ListCommands.h"
 #include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
 #include "ui/Services.h"
 #include "ui/StatusPanel.h"
+#include "ui/TickTimer.h"
 #include "ui/WindowPlacement.h"
 #include "ui_Form1.h"
 
@@ -69,7 +75,7 @@ int captionWidth(const QPushButton& button) {
 
 Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document, QWidget* parent)
     : QMainWindow(parent), services_(services), options_(options), document_(document),
-      ui_(std::make_unique<Ui::Form1>()) {
+      ui_(std::make_unique<Ui::Form1>()), drillTimers_(&QtTickTimerFactory::instance()) {
     ui_->setupUi(this);
     // A fixed border without a maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -126,11 +132,12 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
     // Whoever changes the options (start-up, the settings window), this window follows.
     connect(&options_, &OptionsModel::changed, this, &Form1::followOptions);
     followOptions();
-    disableUnbuiltCommands();
     ui_->List1->setFocus();
 }
 
 Form1::~Form1() {
+    // A drill still running when the program ends goes first: it works on the document.
+    delete drill_;
     // The document may outlive the window, or go before its child widgets: detach the list
     // from it first.
     ui_->List1->selectionModel()->disconnect(this);
@@ -190,6 +197,10 @@ void Form1::connectCommands() {
     connect(ui_->mkirekae, &QAction::triggered, this, run(swapQuestionsAndAnswers));
     connect(ui_->allreset, &QAction::triggered, this, run(resetAllRecords));
     connect(ui_->alljzero, &QAction::triggered, this, run(setAllImportancesToZero));
+    connect(ui_->kensaku, &QAction::triggered, this, run(runSearchWindow));
+    connect(ui_->hsort, &QAction::triggered, this, run(runSortWindow));
+    connect(ui_->listdata, &QAction::triggered, this, run(runStatisticsWindow));
+    connect(ui_->skaisi, &QAction::triggered, this, &Form1::startDrill);
     connect(ui_->settei, &QAction::triggered, this, &Form1::openSettingsWindow);
     connect(ui_->hensyutyuh, &QAction::triggered, this,
             [this] { setStatusText(groupNameStatus(document_.currentPath())); });
@@ -209,17 +220,6 @@ void Form1::connectCommands() {
             [this] { runAddInsertDialog(context(), AddInsertMode::Insert); });
     connect(ui_->sakujyo, &QPushButton::clicked, this, run(runDeletionWindow));
     connect(ui_->kuria, &QPushButton::clicked, this, run(clearSelectedRecord));
-}
-
-void Form1::disableUnbuiltCommands() {
-    const QList<QAction*> unbuilt{
-        ui_->kensaku,  // search
-        ui_->hsort,    // sort
-        ui_->skaisi,   // drill (F1)
-        ui_->listdata, // statistics
-    };
-    for (QAction* action : unbuilt)
-        action->setEnabled(false);
 }
 
 QListView* Form1::list() const {
@@ -362,6 +362,16 @@ void Form1::followOptions() {
     p.setColor(QPalette::Text, toQColor(options_.schemeForeColor()));
     ui_->List1->setPalette(p);
     ui_->skaisi->setText(drillMenuCaption(options_.values().mode));
+}
+
+void Form1::startDrill() {
+    if (drill_)
+        return;
+    drill_ = Form2::start(DrillHost{context(), *drillTimers_});
+}
+
+Form2* Form1::drillWindow() const {
+    return qobject_cast<Form2*>(drill_.data());
 }
 
 void Form1::openSettingsWindow() {

@@ -4,6 +4,7 @@
 #include "ui/MainView.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -19,6 +20,9 @@ class Form1;
 
 namespace tavrik {
 
+struct DrillHost;
+class Form2;
+class TickTimerFactory;
 class Form3;
 
 class Form1 : public QMainWindow, public MainView {
@@ -52,6 +56,13 @@ public:
 
     QListView* list() const;
 
+    // The Click of skaisi (F1): starts a drill over this window.
+    void startDrill();
+    // The running drill's window; nullptr when no drill runs.
+    Form2* drillWindow() const;
+    // The timers a drill runs on (tests tick them by hand).
+    void setDrillTimers(TickTimerFactory& timers) { drillTimers_ = &timers; }
+
     // MainView
     int selectedRow() const override;
     void selectRow(int row) override;
@@ -80,9 +91,6 @@ private:
     // Layout and wiring.
     void layOut();
     void placeLabel1();
-    // The menu items whose windows are not there yet stand disabled, F1 and F2 with them, so
-    // that no command silently does nothing. Each window's work takes its item off the list.
-    void disableUnbuiltCommands();
     void connectCommands();
     // The list's colours and the drill menu item's caption, from the current options.
     void followOptions();
@@ -123,6 +131,8 @@ private:
     bool systemClose_ = false;
     bool askingToClose_ = false;
     bool closed_ = false;
+    QPointer<QWidget> drill_;
+    TickTimerFactory* drillTimers_;
 };
 
 } // namespace tavrik

@@ -18,7 +18,9 @@ QString readErrorText(const GroupReadOutcome& outcome) {
     case GroupReadError::None:
         break;
     case GroupReadError::CannotOpen:
-        reason = u"ファイルを開けません。"_s + outcome.detail;
+        reason = u"ファイルを開けません。"_s;
+        if (!outcome.detail.isEmpty())
+            reason += u"："_s + outcome.detail;
         break;
     case GroupReadError::InvalidBytes:
         reason = u"Shift_JISとして読めない文字があります。"_s;

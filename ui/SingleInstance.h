@@ -1,33 +1,51 @@
 #pragma once
-// Keeps a second copy of the program from starting while one runs.
+// Keeps a second copy of the program from starting while one runs for the same user.
 
-#include <QLockFile>
+#include <QByteArray>
 #include <QString>
+
+#include <memory>
+
+class QSocketNotifier;
 
 namespace tavrik {
 
 class Prompter;
 
+enum class InstanceLock {
+    Held,          // this process holds the lock
+    HeldElsewhere, // another instance of this user holds it
+    Failed,        // the lock could not be made or checked; failureReason() says why
+};
+
 class SingleInstance {
 public:
-    // The lock file in the user's runtime directory (the temporary directory when
-    // there is none).
-    static QString defaultLockPath();
+    // A name in the abstract socket namespace made from the user id alone, so that every start
+    // of one user meets the same lock whatever its environment, and nothing on disk can be
+    // full, read-only, stale or planted.
+    static QByteArray defaultName();
 
-    explicit SingleInstance(const QString& lockPath = defaultLockPath());
+    explicit SingleInstance(QByteArray name = defaultName());
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // True when this process now holds the lock. A lock left behind by a process
-    // that no longer runs is taken over; one held by a running process is not,
-    // however old it is.
-    bool tryAcquire();
-    // tryAcquire, and when another instance runs, the critical box that says so.
+    // The lock lasts while this object and its process live; a process that dies frees it.
+    InstanceLock tryAcquire();
+    // tryAcquire, and unless held, the critical box that says why the start ends.
     bool acquireOrRefuse(Prompter& prompter);
-    bool held() const { return lock_.isLocked(); }
-    QString lockPath() const { return path_; }
+    bool held() const { return fd_ >= 0; }
+    QByteArray name() const { return name_; }
+    QString failureReason() const { return failureReason_; }
 
 private:
-    QString path_;
-    QLockFile lock_;
+    InstanceLock fail(QString reason);
+    void acceptAndDrop();
+
+    QByteArray name_;
+    int fd_ = -1;
+    QString failureReason_;
+    std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 } // namespace tavrik

@@ -1,4 +1,5 @@
 #include "storage/Cp932.h"
+#include "storage/IconvCp932.h"
 
 #include <QtTest>
 
@@ -19,6 +20,8 @@ private slots:
     void rejectsInvalidBytes_data();
     void rejectsInvalidBytes();
     void wholeTextAtOnce();
+    void decodesAsIconvDoes();
+    void encodesAsIconvDoes();
 };
 
 // Characters that CP932 holds: written as these bytes and read back unchanged.
@@ -35,6 +38,12 @@ void TestCp932::roundTrip_data() {
     QTest::newRow("half-width kana") << u"ｱｲｳﾞ｡"_s << QByteArray("\xB1\xB2\xB3\xDE\xA1");
     QTest::newRow("fullwidth yen, overline") << u"\uFFE5\uFFE3"_s << QByteArray("\x81\x8F\x81\x50");
     QTest::newRow("user-defined area") << u"\uE000"_s << QByteArray("\xF0\x40");
+    // Single bytes that only Windows maps; a group made there keeps them byte for byte.
+    QTest::newRow("Windows single bytes") << u"a\u0080\uF8F0\uF8F1\uF8F2\uF8F3b"_s
+                                          << QByteArray("a\x80\xA0\xFD\xFE\xFF"
+                                                        "b");
+    QTest::newRow("Windows single byte before a pair")
+        << u"\uF8F3あ"_s << QByteArray("\xFF\x82\xA0");
     QTest::newRow("mixed") << u"Q:日本語 abc\t"_s << QByteArray("Q:\x93\xFA\x96\x7B\x8C\xEA abc\t");
     QTest::newRow("empty") << QString() << QByteArray();
 }
@@ -131,10 +140,11 @@ void TestCp932::rejectsInvalidBytes_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<qsizetype>("offset");
     QTest::addColumn<QString>("before");
-    QTest::newRow("80") << QByteArray("ab\x80") << qsizetype(2) << u"ab"_s;
-    QTest::newRow("A0") << QByteArray("\xA0") << qsizetype(0) << QString();
-    QTest::newRow("FD FE FF") << QByteArray("\x82\xA0\xFD\xFE\xFF") << qsizetype(2) << u"あ"_s;
     QTest::newRow("bad trail byte") << QByteArray("a\x81\x20") << qsizetype(1) << u"a"_s;
+    QTest::newRow("trail byte 7F") << QByteArray("\x81\x7F") << qsizetype(0) << QString();
+    QTest::newRow("trail byte FD") << QByteArray("\x82\xA0\x81\xFD") << qsizetype(2) << u"あ"_s;
+    QTest::newRow("lead byte before a line end")
+        << QByteArray("a\x82\r\n") << qsizetype(1) << u"a"_s;
     QTest::newRow("unassigned pair") << QByteArray("ab\x85\x40") << qsizetype(2) << u"ab"_s;
     QTest::newRow("lead byte at the end") << QByteArray("\x82\xA0\x81") << qsizetype(2) << u"あ"_s;
 }
@@ -166,10 +176,56 @@ void TestCp932::wholeTextAtOnce() {
     QCOMPARE(bad.errorIndex, text.size() - 4);
 
     QByteArray bytes = e.bytes;
-    bytes.insert(bytes.size() - 1, '\x80');
+    bytes.insert(bytes.size() - 1, '\x85');
     const DecodeResult badBytes = Cp932::decode(bytes);
     QVERIFY(!badBytes.ok);
     QCOMPARE(badBytes.errorOffset, e.bytes.size() - 1);
+}
+
+namespace {
+
+QString describe(const DecodeResult& d) {
+    return u"%1 %2 %3"_s.arg(d.ok)
+        .arg(d.errorOffset)
+        .arg(QString::fromLatin1(d.text.toUtf8().toHex()));
+}
+
+QString describe(const EncodeResult& e) {
+    return u"%1 %2 %3 %4"_s.arg(e.ok)
+        .arg(e.errorIndex)
+        .arg(QString::fromLatin1(e.bytes.toHex()),
+             QString::fromLatin1(e.badCharacter.toUtf8().toHex()));
+}
+
+} // namespace
+
+// The tables against iconv call by call, on every input of one and two bytes: each single
+// byte, each pair, and each lead byte cut off or followed by a byte that cannot end it.
+void TestCp932::decodesAsIconvDoes() {
+    QVERIFY(IconvCp932::available());
+    for (int first = 0; first < 256; ++first) {
+        const QByteArray one(1, char(first));
+        QCOMPARE(describe(Cp932::decode(one)), describe(IconvCp932::decode(one)));
+        for (int second = 0; second < 256; ++second) {
+            const QByteArray two = one + char(second);
+            const DecodeResult d = Cp932::decode(two);
+            QCOMPARE(describe(d), describe(IconvCp932::decode(two)));
+            // The reader splits lines on the bytes: no pair may hold or make a line end.
+            if (d.ok && d.text.size() == 1) {
+                QVERIFY(second != '\r' && second != '\n');
+                QVERIFY(d.text != u"\r"_s && d.text != u"\n"_s);
+            }
+        }
+    }
+}
+
+// Every UTF-16 unit alone: the same bytes or the same refusal as iconv with the same rules.
+void TestCp932::encodesAsIconvDoes() {
+    for (int unit = 0; unit < 65536; ++unit) {
+        const char16_t c = char16_t(unit);
+        const QStringView text(&c, 1);
+        QCOMPARE(describe(Cp932::encode(text)), describe(IconvCp932::encode(text)));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCp932)

@@ -1,4 +1,5 @@
 #include "storage/Cp932.h"
+#include "storage/FileName.h"
 #include "storage/GroupFile.h"
 
 #include <QSignalSpy>
@@ -6,8 +7,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tavrik;
@@ -98,11 +101,17 @@ private slots:
     void appendAddsOrKeepsTable();
     void fullTable();
     void refusesAHugeFile();
+    void readTextsBehaveAsTheirOwn();
+    void opensANameThatIsNotUtf8();
+    void readsLinesAcrossThePiecesRead_data();
+    void readsLinesAcrossThePiecesRead();
 
     void writesExactBytes();
     void roundTrip();
     void refusesUnwritableItem_data();
     void refusesUnwritableItem();
+    void namesTheFirstFault_data();
+    void namesTheFirstFault();
     void failedWriteKeepsOldFile();
     void writeIntoMissingDirectory();
     void writesThroughALink();
@@ -223,30 +232,33 @@ void TestGroupFile::reads_data() {
                                 << S::ReadError << 8 << E::CountOverflow << QStringList();
 
     QByteArray badNote = fileBytes(h + one);
-    badNote.replace(encoded(u"備考"_s), QByteArray("\x94\xF5\x80"));
+    badNote.replace(encoded(u"備考"_s), QByteArray("\x94\xF5\x85\x40"));
     QTest::newRow("invalid bytes in a note")
         << badNote << S::ReadError << 6 << E::InvalidBytes << QStringList();
     QTest::newRow("invalid byte opens a line")
-        << fileBytes(h + one) + QByteArray("\xFF") << S::ReadError << 10 << E::InvalidBytes
+        << fileBytes(h + one) + QByteArray("\x85\x40") << S::ReadError << 10 << E::InvalidBytes
         << QStringList();
     QTest::newRow("lead byte cut off by the end")
         << fileBytes(h + one) + QByteArray("Q:\x82") << S::ReadError << 10 << E::InvalidBytes
         << QStringList();
+    QTest::newRow("lead byte cut off by the line end")
+        << fileBytes(h) + QByteArray("Q:\x82\r\n") + fileBytes(one.mid(1)) << S::ReadError << 4
+        << E::InvalidBytes << QStringList();
     // The header lines are never looked at: a mark of another encoding there refuses nothing.
     QTest::newRow("invalid bytes in the header lines")
-        << QByteArray("\xEF\xBB\xBF\xA0\r\n\xFF\r\n\x82\r\n") + fileBytes(one) << S::Read << 0
-        << E::None << QStringList{OneItem};
+        << QByteArray("\xEF\xBB\xBF\x85\x40\r\n\x81\x7F\r\n\x82\r\n") + fileBytes(one) << S::Read
+        << 0 << E::None << QStringList{OneItem};
     QTest::newRow("header line ends in a lone carriage return")
         << QByteArray("\xFF\r\xFF\r\n\xFF\r") + fileBytes(one) << S::Read << 0 << E::None
         << QStringList{OneItem};
     QTest::newRow("file ends inside the header lines")
         << QByteArray("\xFF\r\n\xFF") << S::Empty << 0 << E::None << QStringList();
     QTest::newRow("invalid bytes after the header lines keep their line number")
-        << QByteArray("\xFF\r\n\xFF\r\n\r\n") + fileBytes(one) + QByteArray("\xFF") << S::ReadError
-        << 10 << E::InvalidBytes << QStringList();
+        << QByteArray("\xFF\r\n\xFF\r\n\r\n") + fileBytes(one) + QByteArray("\x85\x40")
+        << S::ReadError << 10 << E::InvalidBytes << QStringList();
     // The reading stops at whichever fault comes first.
     QTest::newRow("format error before invalid bytes")
-        << fileBytes(h + record(u""_s, u"a"_s)) + QByteArray("\x80") << S::FormatError << 4
+        << fileBytes(h + record(u""_s, u"a"_s)) + QByteArray("\x85\x40") << S::FormatError << 4
         << E::None << QStringList();
 }
 
@@ -355,7 +367,7 @@ void TestGroupFile::appendAddsOrKeepsTable_data() {
     QTest::newRow("read error") << fileBytes(h +
                                              record(u"q"_s, u"a"_s, u""_s, u"0"_s, u"99999,0,0"_s))
                                 << GroupReadStatus::ReadError << QStringList();
-    QTest::newRow("invalid bytes") << fileBytes(h + record(u"q"_s, u"a"_s)) + QByteArray("\x80")
+    QTest::newRow("invalid bytes") << fileBytes(h + record(u"q"_s, u"a"_s)) + QByteArray("\x85\x40")
                                    << GroupReadStatus::ReadError << QStringList();
 }
 
@@ -407,6 +419,102 @@ void TestGroupFile::fullTable() {
     QCOMPARE(o.readError, GroupReadError::TableFull);
     QCOMPARE(o.line, 3 + 6 * (max - 1) + 1);
     QCOMPARE(table.count(), 1);
+
+    // A record that the end of the file cuts short is dropped, so it needs no room.
+    const QString cut = u"Q:途中\r\nA:x\r\n\r\n0\r\n"_s;
+    const qsizetype lastItem = text.lastIndexOf(u"Q:"_s);
+    const QString almost = fixture(encoded(text.first(lastItem) + cut), u"almost.txt"_s);
+    o = appendGroupFile(table, almost);
+    QCOMPARE(o.status, GroupReadStatus::Read);
+    QCOMPARE(o.itemsRead, max - 1);
+    QCOMPARE(table.count(), max);
+    o = openGroupFile(table, fixture(encoded(text + cut), u"cut.txt"_s));
+    QCOMPARE(o.status, GroupReadStatus::Read);
+    QCOMPARE(table.count(), max);
+}
+
+// The question, answer and note of an item read from a file share one allocation; each must
+// still change, grow and outlive the others as a string of its own.
+void TestGroupFile::readTextsBehaveAsTheirOwn() {
+    ItemTable table;
+    QCOMPARE(openGroupFile(table, fixture(fileBytes(header() + record(u"問題"_s, u"解答"_s) +
+                                                    record(u"q"_s, u"a"_s, u""_s))))
+                 .status,
+             GroupReadStatus::Read);
+    QString answer = table.at(0).answer;
+    answer.append(u"と長い追記"_s);
+    answer[0] = u'回';
+    table.setText(0, Column::Question, table.at(0).question + u"！"_s);
+    QCOMPARE(describe(table.at(0)), u"問題！|解答|備考|1|3|2|66.7|4.5"_s);
+    QCOMPARE(answer, u"回答と長い追記"_s);
+    QCOMPARE(describe(table.at(1)), u"q|a||1|3|2|66.7|4.5"_s);
+
+    // The last holder of the block may grow into it, whoever let go first.
+    QString note = table.at(0).note;
+    QString question = table.at(1).question;
+    table.clear();
+    answer.clear();
+    note.append(QString(100, u'長'));
+    question.prepend(u"前"_s);
+    QCOMPARE(note, u"備考"_s + QString(100, u'長'));
+    QCOMPARE(question, u"前q"_s);
+}
+
+// A name made on another system (here 単語.txt in Shift_JIS) is found by its bytes.
+void TestGroupFile::opensANameThatIsNotUtf8() {
+    const QByteArray name = QFile::encodeName(dir_->path()) + "/\x92\x50\x8C\xEA.txt";
+    const QByteArray bytes = fileBytes(header() + record(u"問題"_s, u"解答"_s));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+    QCOMPARE(::close(fd), 0);
+
+    const QString path = fileNameFromBytes(name);
+    QVERIFY(groupFileExists(path));
+    ItemTable table;
+    QCOMPARE(openGroupFile(table, path).status, GroupReadStatus::Read);
+    QCOMPARE(appendGroupFile(table, path).status, GroupReadStatus::Read);
+    QCOMPARE(describe(table), (QStringList{OneItem, OneItem}));
+
+    // Saving under that name writes that file, or refuses: it never makes a second file with a
+    // changed name beside it (the listing shows only names that are UTF-8).
+    if (writeGroupFile(table, path).status == GroupWriteStatus::Written) {
+        QFile written;
+        QVERIFY(written.open(::open(name.constData(), O_RDONLY), QIODevice::ReadOnly,
+                             QFileDevice::AutoCloseHandle));
+        QCOMPARE(written.readAll(),
+                 fileBytes(header() + record(u"問題"_s, u"解答"_s) + record(u"問題"_s, u"解答"_s)));
+    }
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 0);
+}
+
+// The file is read a piece at a time (64 KiB first): a line end or a two-byte character may
+// fall across the end of a piece, and a line may be longer than a piece. The first question is
+// "a" up to a byte offset, then a number of 漢 (two bytes each).
+void TestGroupFile::readsLinesAcrossThePiecesRead_data() {
+    QTest::addColumn<int>("asciiTo");
+    QTest::addColumn<int>("kanji");
+    const int piece = 64 * 1024;
+    QTest::newRow("CR ends a piece, its LF begins the next") << piece - 1 << 0;
+    QTest::newRow("CR begins a piece") << piece << 0;
+    QTest::newRow("a character across two pieces") << piece - 1 << 2;
+    QTest::newRow("a line longer than two pieces") << 0 << 3 * piece;
+}
+
+void TestGroupFile::readsLinesAcrossThePiecesRead() {
+    QFETCH(int, asciiTo);
+    QFETCH(int, kanji);
+    const QByteArray start = fileBytes(header()) + "Q:";
+    const QString question =
+        QString(std::max(0, asciiTo - int(start.size())), u'a') + QString(kanji, u'漢');
+    const QByteArray bytes = start +
+                             fileBytes(QStringList{question} + record(u"q"_s, u"解答"_s).mid(1)) +
+                             fileBytes(record(u"問題"_s, u"解答"_s));
+    if (asciiTo > 0)
+        QCOMPARE(bytes.mid(asciiTo, 2), kanji ? encoded(u"漢"_s) : QByteArray("\r\n"));
+    ItemTable table;
+    QCOMPARE(openGroupFile(table, fixture(bytes)).status, GroupReadStatus::Read);
+    QCOMPARE(describe(table), (QStringList{question + u"|解答|備考|1|3|2|66.7|4.5"_s, OneItem}));
 }
 
 // A file past the limit is refused before a byte is read (a sparse one: large, yet cheap).
@@ -521,6 +629,51 @@ void TestGroupFile::refusesUnwritableItem() {
     QCOMPARE(readAll(existing), old);
     QVERIFY(!QFileInfo::exists(absent));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"old.txt"_s});
+}
+
+void TestGroupFile::namesTheFirstFault_data() {
+    QTest::addColumn<QStringList>("items"); // "question|answer|note" each
+    QTest::addColumn<GroupWriteStatus>("status");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("character");
+    using W = GroupWriteStatus;
+    const int q = int(Column::Question), a = int(Column::Answer), n = int(Column::Note);
+    QTest::newRow("a character before an empty answer")
+        << QStringList{u"一|二|"_s, u"한|二|"_s, u"一||"_s} << W::Unencodable << 2 << q << u"한"_s;
+    QTest::newRow("an empty question before a character")
+        << QStringList{u" |二|"_s, u"한|二|"_s} << W::EmptyField << 1 << q << QString();
+    QTest::newRow("a character before a carriage return")
+        << QStringList{u"一|二|café"_s, u"一|二|x\ry"_s} << W::Unencodable << 1 << n << u"é"_s;
+    QTest::newRow("in one item, the empty answer before the note's character")
+        << QStringList{u"一|\t|한"_s} << W::EmptyField << 1 << a << QString();
+    QTest::newRow("in one item, the question's character before the note's return")
+        << QStringList{u"한|二|x\ry"_s} << W::Unencodable << 1 << q << u"한"_s;
+    QTest::newRow("in one field, the character first")
+        << QStringList{u"一|a한b\rc|"_s} << W::Unencodable << 1 << a << u"한"_s;
+    QTest::newRow("in one field, the return first")
+        << QStringList{u"一|a\rb한c|"_s} << W::Unencodable << 1 << a << u"\r"_s;
+}
+
+// Several faults at once: the box names the first item at fault (and in it the first field,
+// and in that the first character), whichever kind of fault each is.
+void TestGroupFile::namesTheFirstFault() {
+    QFETCH(QStringList, items);
+    QFETCH(GroupWriteStatus, status);
+    QFETCH(int, number);
+    QFETCH(int, column);
+    QFETCH(QString, character);
+    ItemTable table;
+    for (const QString& item : items) {
+        const QStringList f = item.split(u'|');
+        table.append(makeItem(f[0], f[1], f[2]));
+    }
+    const GroupWriteOutcome o = writeGroupFile(table, path(u"g.txt"_s));
+    QCOMPARE(o.status, status);
+    QCOMPARE(o.itemNumber, number);
+    QCOMPARE(int(o.column), column);
+    QCOMPARE(o.character, character);
+    QVERIFY(!QFile::exists(path(u"g.txt"_s)));
 }
 
 // A write that fails halfway (the file size limit stands in for a full disk) keeps the old

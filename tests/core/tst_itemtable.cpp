@@ -41,6 +41,7 @@ public:
             log << u"moved %1-%2 to %3"_s.arg(a).arg(b).arg(to);
         });
         QObject::connect(&t, &ItemTable::modelReset, [this] { log << u"reset"_s; });
+        QObject::connect(&t, &ItemTable::layoutChanged, [this] { log << u"layout"_s; });
     }
     QStringList log;
 };
@@ -59,6 +60,7 @@ private slots:
     void removeRowsInRuns();
     void removeManyScatteredRows();
     void swapKeepsPersistentIndexes();
+    void reorderInOneStep();
     void outOfRangeRowsChangeNothing();
     void limitOf32767();
 };
@@ -166,6 +168,31 @@ void TestItemTable::swapKeepsPersistentIndexes() {
     QCOMPARE(first.row(), 1);
     QCOMPARE(second.row(), 0);
     QCOMPARE(first.data().toString(), u"q0"_s);
+}
+
+// A sort moves every row at once: one layout change, and the selection stays on its item.
+void TestItemTable::reorderInOneStep() {
+    ItemTable t;
+    t.appendAll(items(4));
+    const QPersistentModelIndex second(t.index(1));
+    Recorder r(t);
+    QVERIFY(t.reorder({3, 1, 0, 2}));
+    QCOMPARE(questions(t), (QStringList{u"q3"_s, u"q1"_s, u"q0"_s, u"q2"_s}));
+    QCOMPARE(t.at(2).answer, u"aq0"_s);
+    QCOMPARE(r.log, QStringList{u"layout"_s});
+    QCOMPARE(second.row(), 1);
+    QVERIFY(t.reorder({1, 2, 3, 0}));
+    QCOMPARE(second.row(), 0);
+    QCOMPARE(second.data().toString(), u"q1"_s);
+
+    // Anything but a full permutation is refused whole.
+    r.log.clear();
+    const QStringList before = questions(t);
+    for (const std::vector<int>& bad : std::vector<std::vector<int>>{
+             {0, 1, 2}, {0, 1, 2, 3, 0}, {0, 0, 1, 2}, {0, 1, 2, 4}, {-1, 0, 1, 2}})
+        QVERIFY(!t.reorder(bad));
+    QCOMPARE(questions(t), before);
+    QVERIFY(r.log.isEmpty());
 }
 
 void TestItemTable::outOfRangeRowsChangeNothing() {

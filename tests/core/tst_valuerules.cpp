@@ -28,6 +28,7 @@ private slots:
     void numberTextOf_data();
     void numberTextOf();
     void numberTextOfMatchesFormatting();
+    void sharedNumberTextsAsFormatted();
     void ignoresTheLocale();
 };
 
@@ -288,6 +289,18 @@ void TestValueRules::numberTextOfMatchesFormatting() {
                 u"%1 gives %2, not %3"_s.arg(text, tavrik::numberTextOf(text), expected)));
         if (isNumberText(text) && text != expected)
             QFAIL(qPrintable(u"%1 is not plain"_s.arg(text)));
+    }
+}
+
+// Counts, rates and times of at most one decimal come from texts laid out at build time: each
+// one is what plain formatting gives.
+void TestValueRules::sharedNumberTextsAsFormatted() {
+    for (int t = -1100; t <= 10300; ++t) {
+        const QString formatted = QString::number(t / 10.0, 'f', t % 10 == 0 ? 0 : 1);
+        if (tavrik::numberTextOf(formatted) != formatted)
+            QFAIL(qPrintable(u"%1 gives %2"_s.arg(formatted, tavrik::numberTextOf(formatted))));
+        if (t % 10 == 0 && tavrik::wholeNumberText(t / 10) != formatted)
+            QFAIL(qPrintable(u"%1 gives %2"_s.arg(formatted, tavrik::wholeNumberText(t / 10))));
     }
 }
 

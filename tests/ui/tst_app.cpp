@@ -1,6 +1,6 @@
 // The program's frame around the main window: one instance at a time, and SIGTERM
 // turned into an event. Locks are held by child copies of this executable
-// ("--hold-lock PATH"), so that a crash can be a real one.
+// ("--hold-lock NAME"), so that a crash can be a real one.
 #include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "storage/SettingsStore.h"
@@ -19,16 +19,22 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -36,14 +42,21 @@ using namespace tavrik;
 
 namespace {
 
-// Child mode: takes the lock, says "held" or "refused", and keeps the lock until its
-// standard input closes.
+// Child mode: takes the lock named NAME ("-": the default name), says "held", "refused" or
+// "failed", and keeps the lock until its standard input closes.
 int holdLock(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    SingleInstance instance(QString::fromLocal8Bit(argv[2]));
-    if (!instance.tryAcquire()) {
+    const QByteArray name(argv[2]);
+    SingleInstance instance(name == "-" ? SingleInstance::defaultName() : name);
+    switch (instance.tryAcquire()) {
+    case InstanceLock::Held:
+        break;
+    case InstanceLock::HeldElsewhere:
         std::cout << "refused" << std::endl;
         return 3;
+    case InstanceLock::Failed:
+        std::cout << "failed" << std::endl;
+        return 4;
     }
     std::cout << "held" << std::endl;
     std::string line;
@@ -54,9 +67,11 @@ int holdLock(int argc, char** argv) {
 
 class LockHolder {
 public:
-    explicit LockHolder(const QString& path) {
+    explicit LockHolder(const QByteArray& name,
+                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
         process_.setProgram(QCoreApplication::applicationFilePath());
-        process_.setArguments({u"--hold-lock"_s, path});
+        process_.setArguments({u"--hold-lock"_s, QString::fromLatin1(name)});
+        process_.setProcessEnvironment(env);
         process_.start();
     }
     ~LockHolder() {
@@ -65,7 +80,7 @@ public:
             process_.waitForFinished();
         }
     }
-    // "held" or "refused" (empty if the child said nothing).
+    // "held", "refused" or "failed" (empty if the child said nothing).
     QString answer() {
         while (!process_.canReadLine() && process_.state() != QProcess::NotRunning)
             process_.waitForReadyRead(5000);
@@ -84,13 +99,36 @@ private:
     QProcess process_;
 };
 
+// Whether a process in this network namespace holds the abstract socket `name`.
+bool nameInUse(const QByteArray& name) {
+    QFile table(u"/proc/net/unix"_s);
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray entry = " @" + name + '\n';
+    return table.readAll().contains(entry);
+}
+
+// The tests that start with the default name share it with every Tavrik of this user on the
+// machine; ctest runs them in a network namespace of their own, where none runs.
+#define SKIP_IF_DEFAULT_LOCK_IS_TAKEN()                                                            \
+    do {                                                                                           \
+        if (nameInUse(SingleInstance::defaultName()))                                              \
+            QSKIP("a Tavrik of this user runs on this machine; run this test through ctest, "      \
+                  "which gives it a network namespace of its own");                                \
+    } while (false)
+
+const QString CannotTell = u"起動に失敗しました。Tavrikが既に起動しているかを確かめられません。"_s;
+
 } // namespace
 
 class AppTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir_;
-    QString lockPath() const { return dir_->filePath(u"tavrik.lock"_s); }
+    // A name of this test run's own, away from the real one.
+    QByteArray lockName() const {
+        return "tavrik-test-" + QByteArray::number(QCoreApplication::applicationPid());
+    }
 
 private slots:
     void init() {
@@ -98,19 +136,12 @@ private slots:
         QVERIFY(dir_->isValid());
     }
 
-    void lockLivesInTheRuntimeDirectory() {
-        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        QVERIFY(!runtime.isEmpty());
-        QCOMPARE(QFileInfo(SingleInstance::defaultLockPath()).absolutePath(),
-                 QFileInfo(runtime).absoluteFilePath());
-    }
-
     void heldLockRefusesASecondStart() {
-        LockHolder first(lockPath());
+        LockHolder first(lockName());
         QCOMPARE(first.answer(), u"held"_s);
 
-        SingleInstance second(lockPath());
-        QVERIFY(!second.tryAcquire());
+        SingleInstance second(lockName());
+        QCOMPARE(second.tryAcquire(), InstanceLock::HeldElsewhere);
         test::FakePrompter prompter;
         prompter.answer(PromptAnswer::Ok);
         QVERIFY(!second.acquireOrRefuse(prompter));
@@ -121,45 +152,161 @@ private slots:
 
         // Once the first ends normally, the next start goes ahead quietly.
         first.release();
-        QVERIFY(!QFile::exists(lockPath()));
         test::FakePrompter quiet;
         QVERIFY(second.acquireOrRefuse(quiet));
         QVERIFY(quiet.asked.empty());
-    }
-
-    void oldLockOfARunningInstanceStillHolds() {
-        LockHolder first(lockPath());
-        QCOMPARE(first.answer(), u"held"_s);
-        QFile file(lockPath());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-3),
-                                 QFileDevice::FileModificationTime));
-        file.close();
-        QVERIFY(!SingleInstance(lockPath()).tryAcquire());
+        QVERIFY(second.held());
     }
 
     void lockOfACrashedInstanceIsTakenOver() {
         {
-            LockHolder crashed(lockPath());
+            LockHolder crashed(lockName());
             QCOMPARE(crashed.answer(), u"held"_s);
             crashed.crash();
         }
-        QVERIFY(QFile::exists(lockPath())); // left behind
-        SingleInstance next(lockPath());
-        QVERIFY(next.tryAcquire());
-        LockHolder later(lockPath());
+        SingleInstance next(lockName());
+        QCOMPARE(next.tryAcquire(), InstanceLock::Held);
+        LockHolder later(lockName());
         QCOMPARE(later.answer(), u"refused"_s);
     }
 
     void simultaneousStartsLeaveOne() {
         std::vector<std::unique_ptr<LockHolder>> starts;
         for (int i = 0; i < 6; ++i)
-            starts.push_back(std::make_unique<LockHolder>(lockPath()));
+            starts.push_back(std::make_unique<LockHolder>(lockName()));
         QStringList answers;
         for (auto& s : starts)
             answers.append(s->answer());
         QCOMPARE(answers.count(u"held"_s), 1);
         QCOMPARE(answers.count(u"refused"_s), 5);
+    }
+
+    // The holder takes the knocks of refused starts off its queue, so that however many
+    // starts were refused, the next one still learns who holds the lock.
+    void manyRefusedStartsStillMeetTheHolder() {
+        SingleInstance first(lockName());
+        QCOMPARE(first.tryAcquire(), InstanceLock::Held);
+        for (int i = 0; i < 200; ++i) {
+            SingleInstance again(lockName());
+            QCOMPARE(again.tryAcquire(), InstanceLock::HeldElsewhere);
+            if (i % 50 == 0)
+                QCoreApplication::processEvents();
+        }
+    }
+
+    void twoStartsOfOneUserMeetWhateverTheirEnvironment_data() {
+        QTest::addColumn<QStringList>("first"); // NAME=value, or NAME alone to remove it
+        QTest::addColumn<QStringList>("second");
+        QTest::newRow("runtime directory unset, then set")
+            << QStringList{u"XDG_RUNTIME_DIR"_s} << QStringList{u"XDG_RUNTIME_DIR=<dir>/run"_s};
+        QTest::newRow("two runtime directories") << QStringList{u"XDG_RUNTIME_DIR=<dir>/a"_s}
+                                                 << QStringList{u"XDG_RUNTIME_DIR=<dir>/b"_s};
+        QTest::newRow("other home and temporary directory")
+            << QStringList{u"TMPDIR"_s, u"HOME=<dir>"_s}
+            << QStringList{u"TMPDIR=<dir>/tmp"_s, u"HOME=<dir>/other"_s};
+    }
+    void twoStartsOfOneUserMeetWhateverTheirEnvironment() {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        SKIP_IF_DEFAULT_LOCK_IS_TAKEN();
+        const auto environment = [this](const QStringList& changes) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (QString change : changes) {
+                change.replace(u"<dir>"_s, dir_->path());
+                const qsizetype eq = change.indexOf(u'=');
+                if (eq < 0)
+                    env.remove(change);
+                else
+                    env.insert(change.first(eq), change.sliced(eq + 1));
+            }
+            return env;
+        };
+        LockHolder one("-", environment(first));
+        QCOMPARE(one.answer(), u"held"_s);
+        LockHolder two("-", environment(second));
+        QCOMPARE(two.answer(), u"refused"_s);
+    }
+
+    // No descriptor left to make the lock with: the box says the check could not be made and
+    // why, and does not claim that another instance runs.
+    void lockThatCannotBeMadeIsNotBlamedOnAnotherInstance() {
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+        const int lowestFree = ::dup(0);
+        QVERIFY(lowestFree >= 0);
+        ::close(lowestFree);
+        rlimit none = saved;
+        none.rlim_cur = rlim_t(lowestFree);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &none), 0);
+        SingleInstance instance(lockName());
+        test::FakePrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
+        const bool acquired = instance.acquireOrRefuse(prompter);
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+
+        QVERIFY(!acquired);
+        QCOMPARE(instance.tryAcquire(), InstanceLock::Held); // once it can be made, it is
+        const QString reason = QString::fromLocal8Bit(std::strerror(EMFILE));
+        QCOMPARE(prompter.asked,
+                 (std::vector<Prompt>{{CannotTell + u"\r\n"_s + reason, PromptIcon::Critical,
+                                       PromptButtons::Ok, PromptAnswer::Ok}}));
+    }
+
+    // Someone else holding this user's name is no instance of this user's: said so, with the
+    // holder's user id.
+    void nameTakenByAnotherUserIsNotAnotherInstance() {
+        if (::geteuid() != 0)
+            QSKIP("only root can hold a name as another user");
+        const QByteArray name = lockName(); // the child's own pid would give another
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t squatter = ::fork();
+        QVERIFY(squatter >= 0);
+        if (squatter == 0) {
+            ::close(ready[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            // Plain calls: no Qt object in a forked copy of the test.
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const bool bound =
+                fd >= 0 &&
+                ::bind(fd, reinterpret_cast<const sockaddr*>(&address),
+                       socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()))) == 0 &&
+                ::listen(fd, 8) == 0;
+            const char answer = bound ? 'y' : 'n';
+            if (::write(ready[1], &answer, 1) != 1)
+                ::_exit(3);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char answer = 0;
+        const bool told = ::read(ready[0], &answer, 1) == 1;
+        ::close(ready[0]);
+        struct Reap {
+            pid_t pid;
+            ~Reap() {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        } reap{squatter};
+        if (!told)
+            QSKIP("this system does not let root become another user here");
+        QCOMPARE(answer, 'y');
+
+        SingleInstance mine(name);
+        test::FakePrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
+        QVERIFY(!mine.acquireOrRefuse(prompter));
+        QCOMPARE(prompter.asked.size(), size_t(1));
+        QVERIFY2(prompter.asked[0].text.startsWith(CannotTell + u"\r\n"_s),
+                 qPrintable(prompter.asked[0].text));
+        QVERIFY2(prompter.asked[0].text.contains(u"uid 65534"_s),
+                 qPrintable(prompter.asked[0].text));
+        QCOMPARE(prompter.asked[0].icon, PromptIcon::Critical);
     }
 
     void sigtermArrivesInTheEventLoop() {
@@ -193,6 +340,7 @@ private slots:
     }
     void programEndsOnSigtermAndStoresItsOptions() {
         QFETCH(bool, startUpMessage);
+        SKIP_IF_DEFAULT_LOCK_IS_TAKEN();
         const QString program = QCoreApplication::applicationDirPath() + u"/../tavrik"_s;
         QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
         const QString home = dir_->filePath(u"home"_s);
@@ -222,15 +370,15 @@ private slots:
 
         // SIGTERM is held back from the first line of main, so it may come as soon as the
         // program shows any sign of life.
-        QFile lock(runtime + u"/tavrik.lock"_s);
-        QVERIFY(QTest::qWaitFor([&] { return lock.exists() && lock.size() > 0; }, 20000));
+        const QByteArray lock = SingleInstance::defaultName();
+        QVERIFY(QTest::qWaitFor([&] { return nameInUse(lock); }, 20000));
         QCOMPARE(tavrik.state(), QProcess::Running);
 
         QCOMPARE(::kill(pid_t(tavrik.processId()), SIGTERM), 0);
         QVERIFY(tavrik.waitForFinished(20000));
         QCOMPARE(tavrik.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tavrik.exitCode(), 0);
-        QVERIFY(!lock.exists());
+        QVERIFY(!nameInUse(lock));
 
         QSettings stored(conf, QSettings::IniFormat);
         QCOMPARE(stored.value(u"settei/mode"_s).toString(), u"2"_s);

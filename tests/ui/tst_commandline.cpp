@@ -1,5 +1,6 @@
 // What the command line asks of the program: a group to open, information, or a usage error.
 
+#include "storage/FileName.h"
 #include "ui/CommandLine.h"
 
 #include <QCommandLineParser>
@@ -12,8 +13,7 @@ class TestCommandLine : public QObject {
     Q_OBJECT
 
 private slots:
-    void information_data()
-    {
+    void information_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("asks");
         QTest::newRow("nothing") << QStringList{} << false;
@@ -25,8 +25,7 @@ private slots:
         QTest::newRow("a file named --version") << QStringList{u"--"_s, u"--version"_s} << false;
         QTest::newRow("a look-alike") << QStringList{u"--versions"_s} << false;
     }
-    void information()
-    {
+    void information() {
         QFETCH(QStringList, args);
         QFETCH(bool, asks);
         std::vector<QByteArray> bytes{"tavrik"};
@@ -38,8 +37,7 @@ private slots:
         QCOMPARE(asksForInformation(int(argv.size()), argv.data()), asks);
     }
 
-    void arguments_data()
-    {
+    void arguments_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("parsed");
         QTest::addColumn<QString>("file"); // "-" for none
@@ -52,8 +50,7 @@ private slots:
         QTest::newRow("two files") << QStringList{u"a.txt"_s, u"b.txt"_s} << true << u"-"_s << true;
         QTest::newRow("an unknown option") << QStringList{u"--bogus"_s} << false << u"-"_s << false;
     }
-    void arguments()
-    {
+    void arguments() {
         QFETCH(QStringList, args);
         QFETCH(bool, parsed);
         QFETCH(QString, file);
@@ -68,6 +65,31 @@ private slots:
         const CommandLine line = readCommandLine(parser);
         QCOMPARE(line.file.value_or(u"-"_s), file);
         QCOMPARE(!line.error.isEmpty(), error);
+    }
+
+    // A name in Shift_JIS, as a file manager hands it over: Qt's text of it has lost its
+    // bytes, argv still has them, and the group is opened by them.
+    void fileNameThatIsNotUtf8_data() {
+        QTest::addColumn<QByteArray>("argument");
+        QTest::addColumn<QByteArray>("expected"); // the bytes of the file named
+        const QByteArray here = QFile::encodeName(QDir::currentPath());
+        QTest::newRow("absolute") << QByteArray("/tmp/\x92\x50\x8C\xEA.txt")
+                                  << QByteArray("/tmp/\x92\x50\x8C\xEA.txt");
+        QTest::newRow("relative") << QByteArray("\x92\x50.txt") << here + "/\x92\x50.txt";
+        QTest::newRow("UTF-8 as it was")
+            << u"単語.txt"_s.toUtf8() << here + u"/単語.txt"_s.toUtf8();
+    }
+    void fileNameThatIsNotUtf8() {
+        QFETCH(QByteArray, argument);
+        QFETCH(QByteArray, expected);
+        QByteArray program("tavrik");
+        std::vector<char*> argv{program.data(), argument.data()};
+        QCommandLineParser parser;
+        describeCommandLine(parser);
+        QVERIFY(parser.parse({u"tavrik"_s, QString::fromLocal8Bit(argument)}));
+        const CommandLine line = readCommandLine(parser, argv);
+        QVERIFY(line.file);
+        QCOMPARE(fileNameBytes(*line.file), expected);
     }
 };
 

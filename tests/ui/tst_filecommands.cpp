@@ -1,5 +1,6 @@
 // The file menu's commands, driven through the fakes: prompts, dialogs, bytes on disk.
 
+#include "storage/AtomicFile.h"
 #include "support/MainWindowFixture.h"
 #include "ui/FileCommands.h"
 
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -68,6 +71,38 @@ std::vector<FileRequest> saveDialog(const QString& startName) {
     return {{u"グループを保存"_s, Filter, startName}};
 }
 
+// The system refusing one kind of call of a save, with one errno.
+struct FailingCall {
+    QString call;
+    int error = 0;
+};
+FailingCall failing;
+
+bool fails(const QString& call) {
+    if (call != failing.call)
+        return false;
+    errno = failing.error;
+    return true;
+}
+
+const FileCalls FailingCalls{
+    [](const char* path, int flags, mode_t mode) {
+        return fails(u"open"_s) ? -1 : systemFileCalls().open(path, flags, mode);
+    },
+    [](int fd, const void* data, size_t size) -> ssize_t {
+        return fails(u"write"_s) ? -1 : systemFileCalls().write(fd, data, size);
+    },
+    systemFileCalls().fchown,
+    systemFileCalls().fchmod,
+    [](int fd) { return fails(u"fdatasync"_s) ? -1 : systemFileCalls().fdatasync(fd); },
+    systemFileCalls().close,
+    [](const char* from, const char* to) {
+        return fails(u"rename"_s) ? -1 : systemFileCalls().rename(from, to);
+    },
+    systemFileCalls().fsync,
+    systemFileCalls().unlink,
+};
+
 // A main window on fakes, with a scratch directory for group files.
 struct Editor : test::MainWindowFixture {
     QTemporaryDir dir;
@@ -119,6 +154,8 @@ private slots:
     void failedWriteKeepsOldFile();
     void refusedSaveWritesNothing_data();
     void refusedSaveWritesNothing();
+    void ctrlSOnAFailingDiskShowsTheReason_data();
+    void ctrlSOnAFailingDiskShowsTheReason();
 };
 
 void TestFileCommands::initTestCase() {
@@ -593,6 +630,43 @@ void TestFileCommands::refusedSaveWritesNothing() {
     QVERIFY(!QFile::exists(target));
     QCOMPARE(e.document.currentPath(), old);
     QCOMPARE(e.window.statusText(), overwrite ? u"保存中..."_s : QString());
+}
+
+void TestFileCommands::ctrlSOnAFailingDiskShowsTheReason_data() {
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("error");
+    QTest::newRow("disk full while writing") << u"write"_s << ENOSPC;
+    QTest::newRow("sync fails") << u"fdatasync"_s << EIO;
+    QTest::newRow("read-only file system at the rename") << u"rename"_s << EROFS;
+}
+
+// Ctrl+S while the system refuses the save: the critical box gives the system's reason, the
+// file being edited keeps its old bytes, and the status text stays at "保存中...".
+void TestFileCommands::ctrlSOnAFailingDiskShowsTheReason() {
+    QFETCH(QString, call);
+    QFETCH(int, error);
+    Editor e;
+    e.setKndr(true);
+    const QString path = e.copyOf(u"two_items.txt"_s);
+    e.files.answer(path);
+    openGroup(e.window.context());
+    e.document.items().remove(1);
+    e.prompter.answer(PromptAnswer::Ok);
+
+    failing = {call, error};
+    setFileCalls(&FailingCalls);
+    QTest::keyClick(&e.window, Qt::Key_S, Qt::ControlModifier);
+    setFileCalls(nullptr);
+
+    const Prompt box{u"保存できませんでした。"_s + CrLf + path + CrLf +
+                         QString::fromLocal8Bit(std::strerror(error)),
+                     PromptIcon::Critical, PromptButtons::Ok, PromptAnswer::Ok};
+    QCOMPARE(e.prompter.asked, std::vector<Prompt>{box});
+    QCOMPARE(bytesOf(path), bytesOf(fixture(u"two_items.txt"_s)));
+    QCOMPARE(QDir(e.dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"two_items.txt"_s});
+    QCOMPARE(e.window.statusText(), u"保存中..."_s);
+    QCOMPARE(e.document.currentPath(), path);
 }
 
 QTEST_MAIN(TestFileCommands)

@@ -145,16 +145,15 @@ private slots:
                                                u"howtos|解答方法(&S)...|"_s,
                                                u"versionj|バージョン情報(&V)...|"_s};
     }
-    // What is not built yet cannot be chosen, and everything else can.
-    void onlyBuiltCommandsAreEnabled() {
+    // Every menu item can be chosen from the start.
+    void everyCommandIsEnabled() {
         Fixture f;
-        const QStringList unbuilt{u"kensaku"_s, u"hsort"_s, u"skaisi"_s, u"listdata"_s};
         QStringList disabled;
         for (const QString& menu : {u"fairu"_s, u"hensyuu"_s, u"jikkou"_s, u"herupu"_s})
             for (const QAction* action : f.find<QMenu>(menu)->actions())
                 if (!action->isSeparator() && !action->isEnabled())
                     disabled << action->objectName();
-        QCOMPARE(disabled, unbuilt);
+        QCOMPARE(disabled, QStringList());
     }
 
     void menusHoldEveryItem() {

@@ -82,7 +82,7 @@ private slots:
         for (bool appending : {false, true})
             QTest::newRow(appending ? "cannot open, append" : "cannot open, open")
                 << int(GroupReadStatus::ReadError) << appending << (appending ? 2 : 0)
-                << unreadable + u"ファイルを開けません。Permission denied"_s << warning
+                << unreadable + u"ファイルを開けません。：Permission denied"_s << warning
                 << (appending ? none : u"エラー"_s) << u"old.txt"_s
                 << (appending ? u"No.2"_s : u"EMPTY"_s) << int(GroupReadError::CannotOpen) << 0
                 << u"Permission denied"_s;

@@ -1,0 +1,508 @@
+// Replacing a file's contents when the system fails any call of it, when the process is killed
+// in the middle, and on a real file system that is full.
+
+#include "storage/AtomicFile.h"
+#include "storage/GroupFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace tavrik;
+
+namespace {
+
+// What the injected calls do at one chosen call of a replacement.
+enum class Fault {
+    None,
+    Fail,         // the call fails with `error`
+    ShortWrite,   // a write takes half its bytes; later writes fail with `error` (0: succeed)
+    Interrupt,    // the call fails with EINTR once
+    RemoveFolder, // the folder and all in it go away, then the call runs
+    Kill,         // the process dies by SIGKILL before the call
+};
+
+struct Injection {
+    Fault fault = Fault::None;
+    int at = 0; // 1-based number of the call that meets the fault
+    int error = 0;
+    QString folder;
+    int calls = 0;
+    QStringList log; // the calls made, in order
+    bool shortened = false;
+};
+
+Injection injection;
+
+// True when this call is to fail; errno is then set.
+bool meet(const char* name) {
+    injection.log.append(QString::fromLatin1(name));
+    if (++injection.calls != injection.at)
+        return false;
+    switch (injection.fault) {
+    case Fault::Fail:
+        errno = injection.error;
+        return true;
+    case Fault::Interrupt:
+        errno = EINTR;
+        return true;
+    case Fault::RemoveFolder:
+        QDir(injection.folder).removeRecursively();
+        return false;
+    case Fault::Kill:
+        ::raise(SIGKILL);
+        return false;
+    case Fault::None:
+    case Fault::ShortWrite:
+        return false;
+    }
+    return false;
+}
+
+const FileCalls& real() {
+    return systemFileCalls();
+}
+
+const FileCalls Injected{
+    [](const char* path, int flags, mode_t mode) {
+        return meet("open") ? -1 : real().open(path, flags, mode);
+    },
+    [](int fd, const void* data, size_t size) -> ssize_t {
+        if (injection.fault == Fault::ShortWrite) {
+            injection.log.append(u"write"_s);
+            if (++injection.calls == injection.at) {
+                injection.shortened = true;
+                return real().write(fd, data, size / 2);
+            }
+            if (injection.shortened && injection.error) {
+                errno = injection.error;
+                return -1;
+            }
+            return real().write(fd, data, size);
+        }
+        return meet("write") ? -1 : real().write(fd, data, size);
+    },
+    [](int fd, uid_t owner, gid_t group) {
+        return meet("fchown") ? -1 : real().fchown(fd, owner, group);
+    },
+    [](int fd, mode_t mode) { return meet("fchmod") ? -1 : real().fchmod(fd, mode); },
+    [](int fd) { return meet("fdatasync") ? -1 : real().fdatasync(fd); },
+    [](int fd) {
+        // A failed close still closes (as Linux does), so no descriptor leaks.
+        const bool fail = meet("close");
+        const int saved = errno;
+        const int r = real().close(fd);
+        errno = saved;
+        return fail ? -1 : r;
+    },
+    [](const char* from, const char* to) { return meet("rename") ? -1 : real().rename(from, to); },
+    [](int fd) { return meet("fsync") ? -1 : real().fsync(fd); },
+    [](const char* path) { return meet("unlink") ? -1 : real().unlink(path); },
+};
+
+// The injected calls in place for one scope.
+struct InjectedCalls {
+    InjectedCalls(Fault fault, int at, int error = 0, const QString& folder = {}) {
+        injection = Injection{};
+        injection.fault = fault;
+        injection.at = at;
+        injection.error = error;
+        injection.folder = folder;
+        setFileCalls(&Injected);
+    }
+    ~InjectedCalls() { setFileCalls(nullptr); }
+};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Sorted by their bytes.
+QStringList entries(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                               QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// More than one page, so that a short write leaves part of it unwritten.
+QByteArray newBytes() {
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 20000; ++i)
+        bytes += "new line " + QByteArray::number(i) + "\r\n";
+    return bytes;
+}
+
+const QByteArray OldBytes("old contents\r\n");
+
+QString reasonOf(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The calls a replacement makes when nothing fails.
+QStringList callsOfAPlainSave(const QString& target, const QByteArray& bytes) {
+    InjectedCalls calls(Fault::None, 0);
+    if (!writeAtomically(target, bytes).ok())
+        qFatal("the plain save failed");
+    return injection.log;
+}
+
+Item makeItem(const QString& q, const QString& a) {
+    return Item{q, a, u"備考"_s, u"1"_s, u"3"_s, u"2"_s, u"66.7"_s, u"4.5"_s};
+}
+
+} // namespace
+
+class TestAtomicFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void replacesOrCreates_data();
+    void replacesOrCreates();
+    void failingEachCallKeepsOldOrNew_data();
+    void failingEachCallKeepsOldOrNew();
+    void shortAndInterruptedWrites_data();
+    void shortAndInterruptedWrites();
+    void folderRemovedDuringTheSave();
+    void killedAtEachCallLeavesNoTemporaryBehind();
+    void clearsOnlyAbandonedTemporaries();
+    void keepsOwnerAndMode();
+    void refusesAFileTheUserMayNotWrite();
+    void fileSizeLimitFailsTheSaveWithoutEndingTheProgram();
+    void fullFileSystem();
+
+private:
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void TestAtomicFile::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+}
+
+void TestAtomicFile::replacesOrCreates_data() {
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("over an existing file") << true;
+    QTest::newRow("a new file") << false;
+}
+
+void TestAtomicFile::replacesOrCreates() {
+    QFETCH(bool, existing);
+    const QString target = path(u"g.txt"_s);
+    if (existing)
+        QVERIFY(writeBytes(target, OldBytes));
+    const mode_t mask = ::umask(022);
+    const AtomicWriteResult r = writeAtomically(target, newBytes());
+    ::umask(mask);
+    QVERIFY(r.ok());
+    QCOMPARE(readAll(target), newBytes());
+    QCOMPARE(entries(dir_->path()), QStringList{u"g.txt"_s});
+    if (!existing) // made as any new file is
+        QCOMPARE(modeOf(target), mode_t(0644));
+}
+
+void TestAtomicFile::failingEachCallKeepsOldOrNew_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("existing");
+    for (const auto& [error, name] :
+         {std::pair{ENOSPC, "ENOSPC"}, {EIO, "EIO"}, {EDQUOT, "EDQUOT"}, {EROFS, "EROFS"}}) {
+        QTest::addRow("%s over an existing file", name) << error << true;
+        QTest::addRow("%s making a new file", name) << error << false;
+    }
+}
+
+// Each call of the save fails in turn: the failure comes back with the system's reason, the
+// target is the old file byte for byte (or still absent) until the rename took place and the
+// complete new one after it, and no temporary file stays.
+void TestAtomicFile::failingEachCallKeepsOldOrNew() {
+    QFETCH(int, error);
+    QFETCH(bool, existing);
+    const QString target = path(u"g.txt"_s);
+    const QByteArray bytes = newBytes();
+    const auto prepare = [&] {
+        QFile::remove(target);
+        return !existing || writeBytes(target, OldBytes);
+    };
+    QVERIFY(prepare());
+    const QStringList plain = callsOfAPlainSave(target, bytes);
+    QVERIFY2(plain.contains(u"fdatasync"_s) && plain.contains(u"rename"_s) &&
+                 plain.contains(u"fsync"_s) && plain.contains(u"fchmod"_s) == existing,
+             qPrintable(plain.join(u' ')));
+    const int renameAt = int(plain.indexOf(u"rename"_s)) + 1;
+
+    for (int at = 1; at <= plain.size(); ++at) {
+        const QString call = plain[at - 1];
+        if (call == u"fchown"_s)
+            continue; // giving the file away is attempted, never required
+        QVERIFY(prepare());
+        AtomicWriteResult r;
+        {
+            InjectedCalls calls(Fault::Fail, at, error);
+            r = writeAtomically(target, bytes);
+        }
+        const QByteArray context = call.toLatin1() + " (call " + QByteArray::number(at) + ")";
+        QVERIFY2(!r.ok(), context);
+        QCOMPARE(r.systemError, error);
+        QCOMPARE(r.systemReason(), reasonOf(error));
+        if (at > renameAt)
+            QVERIFY2(readAll(target) == bytes, context);
+        else if (existing)
+            QVERIFY2(readAll(target) == OldBytes, context);
+        else
+            QVERIFY2(!QFile::exists(target), context);
+        const QStringList left = entries(dir_->path());
+        QVERIFY2(left == (QFile::exists(target) ? QStringList{u"g.txt"_s} : QStringList()),
+                 context + ": " + left.join(u' ').toUtf8());
+    }
+}
+
+void TestAtomicFile::shortAndInterruptedWrites_data() {
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("thenError"); // what the writes after a short one meet
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("short write, the rest follows") << int(Fault::ShortWrite) << 0 << true;
+    QTest::newRow("short write, then the disk is full")
+        << int(Fault::ShortWrite) << ENOSPC << false;
+    QTest::newRow("short write, then over quota") << int(Fault::ShortWrite) << EDQUOT << false;
+    QTest::newRow("interrupted write") << int(Fault::Interrupt) << 0 << true;
+}
+
+void TestAtomicFile::shortAndInterruptedWrites() {
+    QFETCH(int, fault);
+    QFETCH(int, thenError);
+    QFETCH(bool, ok);
+    const QString target = path(u"g.txt"_s);
+    const QByteArray bytes = newBytes();
+    QVERIFY(writeBytes(target, OldBytes));
+    const int writeAt = int(callsOfAPlainSave(target, bytes).indexOf(u"write"_s)) + 1;
+    QVERIFY(writeBytes(target, OldBytes));
+
+    AtomicWriteResult r;
+    {
+        InjectedCalls calls(Fault(fault), writeAt, thenError);
+        r = writeAtomically(target, bytes);
+    }
+    QCOMPARE(r.ok(), ok);
+    QCOMPARE(readAll(target), ok ? bytes : OldBytes);
+    if (!ok)
+        QCOMPARE(r.systemReason(), reasonOf(thenError));
+    QCOMPARE(entries(dir_->path()), QStringList{u"g.txt"_s});
+}
+
+// The folder disappears at each call in turn: the save fails with a reason (or, once the new
+// file was in place, may succeed) and never brings the folder back.
+void TestAtomicFile::folderRemovedDuringTheSave() {
+    const QString folder = path(u"folder"_s);
+    const QString target = folder + u"/g.txt"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeBytes(target, OldBytes));
+    const QStringList plain = callsOfAPlainSave(target, newBytes());
+    const int renameAt = int(plain.indexOf(u"rename"_s)) + 1;
+    for (int at = 1; at <= plain.size(); ++at) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeBytes(target, OldBytes));
+        AtomicWriteResult r;
+        {
+            InjectedCalls calls(Fault::RemoveFolder, at, 0, folder);
+            r = writeAtomically(target, newBytes());
+        }
+        if (at <= renameAt) {
+            QVERIFY2(!r.ok(), qPrintable(plain[at - 1]));
+            QVERIFY(r.systemError != 0);
+            QVERIFY(!r.systemReason().isEmpty());
+        }
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+}
+
+// A kill at any call leaves the old file or the complete new one; whatever temporary file the
+// dead save left, the next save into the folder removes.
+void TestAtomicFile::killedAtEachCallLeavesNoTemporaryBehind() {
+    const QString target = path(u"g.txt"_s);
+    const QByteArray bytes = newBytes();
+    QVERIFY(writeBytes(target, OldBytes));
+    const QStringList plain = callsOfAPlainSave(target, bytes);
+    const int renameAt = int(plain.indexOf(u"rename"_s)) + 1;
+    bool someLeftBehind = false;
+    for (int at = 1; at <= plain.size(); ++at) {
+        QVERIFY(writeBytes(target, OldBytes));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            InjectedCalls calls(Fault::Kill, at);
+            writeAtomically(target, bytes);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        QCOMPARE(readAll(target), at <= renameAt ? OldBytes : bytes);
+        someLeftBehind = someLeftBehind || entries(dir_->path()).size() > 1;
+
+        QVERIFY(writeAtomically(path(u"other.txt"_s), "x").ok());
+        QCOMPARE(entries(dir_->path()), (QStringList{u"g.txt"_s, u"other.txt"_s}));
+        QFile::remove(path(u"other.txt"_s));
+    }
+    QVERIFY2(someLeftBehind, "no kill came while a temporary file existed");
+}
+
+// Only our own unlocked temporary files go: a save in progress holds its file locked, and
+// other names, links and folders are not ours.
+void TestAtomicFile::clearsOnlyAbandonedTemporaries() {
+    const QString prefix = QString::fromLatin1(TemporaryFilePrefix);
+    QVERIFY(writeBytes(path(prefix + u"123-1"_s), "abandoned"));
+    QVERIFY(writeBytes(path(prefix + u"123-2"_s), "in progress"));
+    QVERIFY(writeBytes(path(u".tavrik-other"_s), "not ours"));
+    QVERIFY(writeBytes(path(u"kept.txt"_s), "kept"));
+    QVERIFY(QFile::link(path(u"kept.txt"_s), path(prefix + u"link"_s)));
+    QVERIFY(QDir().mkdir(path(prefix + u"folder"_s)));
+    const int held =
+        ::open(QFile::encodeName(path(prefix + u"123-2"_s)).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    QVERIFY(writeAtomically(path(u"g.txt"_s), "new").ok());
+    ::close(held);
+    QCOMPARE(entries(dir_->path()),
+             (QStringList{u".tavrik-other"_s, prefix + u"123-2"_s, prefix + u"folder"_s,
+                          prefix + u"link"_s, u"g.txt"_s, u"kept.txt"_s}));
+    QCOMPARE(readAll(path(u"kept.txt"_s)), QByteArray("kept"));
+}
+
+// The new file has the old one's mode exactly, whatever the umask, and (where the saver may
+// give files away) its owner and group.
+void TestAtomicFile::keepsOwnerAndMode() {
+    const QString target = path(u"g.txt"_s);
+    QVERIFY(writeBytes(target, OldBytes));
+    QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0664), 0);
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &before), 0);
+
+    const mode_t mask = ::umask(077);
+    const AtomicWriteResult r = writeAtomically(target, newBytes());
+    ::umask(mask);
+    QVERIFY(r.ok());
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &after), 0);
+    QCOMPARE(after.st_mode & 07777, mode_t(0664));
+    QVERIFY(after.st_ino != before.st_ino); // replaced, not written in place
+    if (root) {
+        QCOMPARE(after.st_uid, uid_t(65534));
+        QCOMPARE(after.st_gid, gid_t(65534));
+    }
+}
+
+void TestAtomicFile::refusesAFileTheUserMayNotWrite() {
+    if (::geteuid() == 0)
+        QSKIP("root may write any file, so no file is read-only to this test");
+    const QString target = path(u"g.txt"_s);
+    QVERIFY(writeBytes(target, OldBytes));
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
+    const AtomicWriteResult r = writeAtomically(target, newBytes());
+    QCOMPARE(r.systemError, EACCES);
+    QCOMPARE(readAll(target), OldBytes);
+    QCOMPARE(entries(dir_->path()), QStringList{u"g.txt"_s});
+}
+
+// The default action of SIGXFSZ would end the program and lose the group in memory.
+void TestAtomicFile::fileSizeLimitFailsTheSaveWithoutEndingTheProgram() {
+    const QString target = path(u"g.txt"_s);
+    QVERIFY(writeBytes(target, OldBytes));
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const AtomicWriteResult r = writeAtomically(target, newBytes());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    QCOMPARE(r.systemError, EFBIG);
+    QCOMPARE(readAll(target), OldBytes);
+    struct sigaction now {};
+    QCOMPARE(::sigaction(SIGXFSZ, nullptr, &now), 0);
+    QVERIFY(now.sa_handler == SIG_DFL); // put back after the save
+}
+
+// A real file system with no room left: a small group (one the system buffers whole) and a
+// large one are both refused with the system's reason, and the old file stays.
+void TestAtomicFile::fullFileSystem() {
+    const QString mountPoint = path(u"full"_s);
+    QVERIFY(QDir().mkdir(mountPoint));
+    const QByteArray point = QFile::encodeName(mountPoint);
+    if (::mount("tavrik-test", point.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                "size=64k,mode=0700") != 0)
+        QSKIP(qPrintable(u"a tmpfs cannot be mounted here (%1); run the tests as root for the "
+                         u"full file system case"_s.arg(reasonOf(errno))));
+    struct Unmount {
+        QByteArray point;
+        ~Unmount() { ::umount2(point.constData(), MNT_DETACH); }
+    } unmount{point};
+
+    ItemTable table;
+    for (int i = 0; i < 7; ++i)
+        table.append(makeItem(u"問題"_s + QString::number(i), u"解答"_s));
+    const QString target = mountPoint + u"/g.txt"_s;
+    QCOMPARE(writeGroupFile(table, target).status, GroupWriteStatus::Written);
+    const QByteArray old = readAll(target);
+    QVERIFY(old.size() < 4096);
+
+    // Fill every block that is left.
+    {
+        QFile filler(mountPoint + u"/filler"_s);
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+
+    ItemTable small;
+    for (int i = 0; i < 7; ++i)
+        small.append(makeItem(u"新しい問題"_s + QString::number(i), u"解答"_s));
+    ItemTable large;
+    for (int i = 0; i < 3000; ++i)
+        large.append(makeItem(u"新しい問題"_s + QString::number(i), u"解答"_s));
+    for (const ItemTable* t : {&small, &large}) {
+        const GroupWriteOutcome o = writeGroupFile(*t, target);
+        QCOMPARE(o.status, GroupWriteStatus::IoError);
+        QCOMPARE(o.reason, reasonOf(ENOSPC));
+        QCOMPARE(readAll(target), old);
+        QCOMPARE(entries(mountPoint), (QStringList{u"filler"_s, u"g.txt"_s}));
+    }
+
+    QVERIFY(QFile::remove(mountPoint + u"/filler"_s));
+    QCOMPARE(writeGroupFile(small, target).status, GroupWriteStatus::Written);
+    QVERIFY(readAll(target) != old);
+}
+
+QTEST_GUILESS_MAIN(TestAtomicFile)
+#include "tst_atomicfile.moc"
