@@ -320,6 +320,12 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
 
     LineReader::Line run;
     while (lines.next(decoder, record, counter == 1 ? 0 : used, run)) {
+        // The three header lines may hold anything, bytes of another encoding included.
+        if (counter <= 0) {
+            ++lineNumber;
+            ++counter;
+            continue;
+        }
         if (counter == 1)
             used = 0;
         char16_t* const lineUnits = record.data() + used;

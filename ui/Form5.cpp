@@ -51,6 +51,9 @@ Form5::Form5(const MainContext& c, AddInsertMode mode)
     // A refused item leaves the focus on the button, also when it was pressed by Alt+V.
     focusOnAccessKey(*ui_->Command1);
     connect(ui_->Command2, &QPushButton::clicked, this, &QDialog::close);
+    // Captionless boxes: named after what they switch, as their status messages say it.
+    ui_->Check1->setAccessibleName(u"ENTERキーによる備考欄の入力"_s);
+    ui_->Check2->setAccessibleName(u"ENTERキーによる重要度欄の入力"_s);
     connect(ui_->Check1, &QCheckBox::clicked, this,
             [this](bool checked) { switchClicked(ui_->Check1, checked); });
     connect(ui_->Check2, &QCheckBox::clicked, this,

@@ -60,6 +60,7 @@ Form6::Form6(const MainContext& c) : QDialog(&c.view.widget()), main_(c) {
 
     list_ = new QListView(this);
     list_->setObjectName(u"List1"_s);
+    list_->setAccessibleName(u"削除する問題の一覧"_s);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every entry is one line: lets the view skip measuring each of up to 32,767 entries.

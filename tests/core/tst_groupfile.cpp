@@ -244,9 +244,18 @@ void TestGroupFile::reads_data() {
     QTest::newRow("lead byte cut off by the line end")
         << fileBytes(h) + QByteArray("Q:\x82\r\n") + fileBytes(one.mid(1)) << S::ReadError << 4
         << E::InvalidBytes << QStringList();
-    QTest::newRow("invalid bytes in a header line")
-        << QByteArray("\x81\x7F\r\n") + fileBytes(h.mid(1) + one) << S::ReadError << 1
-        << E::InvalidBytes << QStringList();
+    // The header lines are never looked at: a mark of another encoding there refuses nothing.
+    QTest::newRow("invalid bytes in the header lines")
+        << QByteArray("\xEF\xBB\xBF\x85\x40\r\n\x81\x7F\r\n\x82\r\n") + fileBytes(one) << S::Read
+        << 0 << E::None << QStringList{OneItem};
+    QTest::newRow("header line ends in a lone carriage return")
+        << QByteArray("\xFF\r\xFF\r\n\xFF\r") + fileBytes(one) << S::Read << 0 << E::None
+        << QStringList{OneItem};
+    QTest::newRow("file ends inside the header lines")
+        << QByteArray("\xFF\r\n\xFF") << S::Empty << 0 << E::None << QStringList();
+    QTest::newRow("invalid bytes after the header lines keep their line number")
+        << QByteArray("\xFF\r\n\xFF\r\n\r\n") + fileBytes(one) + QByteArray("\x85\x40")
+        << S::ReadError << 10 << E::InvalidBytes << QStringList();
     // The reading stops at whichever fault comes first.
     QTest::newRow("format error before invalid bytes")
         << fileBytes(h + record(u""_s, u"a"_s)) + QByteArray("\x85\x40") << S::FormatError << 4

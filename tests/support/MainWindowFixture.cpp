@@ -2,6 +2,7 @@
 
 #include "ui/ProgramIcon.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +72,18 @@ void settleLayouts() {
 QString focusName() {
     const QWidget* w = QApplication::focusWidget();
     return w ? w->objectName() : QString();
+}
+
+QStringList namelessControls(QWidget& window) {
+    QStringList out;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->window() != &window)
+            continue;
+        const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+        if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+            out << w->objectName();
+    }
+    return out;
 }
 
 } // namespace tavrik::test

@@ -61,6 +61,10 @@ struct MainWindowFixture {
 // The objectName of the focused widget, empty when none has the focus.
 QString focusName();
 
+// The objectNames of the controls in `window` that the keyboard can reach but that a screen
+// reader would announce without a name.
+QStringList namelessControls(QWidget& window);
+
 // Delivers the layout requests that a change of a widget's size hint posts; each round takes
 // them one parent further up, to the window.
 void settleLayouts();

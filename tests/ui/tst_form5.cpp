@@ -617,6 +617,12 @@ private slots:
         QCOMPARE(focusName(), focus);
     }
 
+    // The two Enter switches have no caption; a screen reader still has to say what they are.
+    void everyControlHasAName() {
+        open(AddInsertMode::Add);
+        QCOMPARE(test::namelessControls(*dialog_), QStringList());
+    }
+
     // Alt with the underlined letter works from inside a field, whatever its typing rule.
     void accessKeys() {
         open(AddInsertMode::Add);

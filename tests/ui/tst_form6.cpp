@@ -130,6 +130,7 @@ private slots:
     void opensScrolledOnlyAsFarAsNeeded_data();
     void opensScrolledOnlyAsFarAsNeeded();
     void emptyGroupIsRefusedInTheStatusBar();
+    void everyControlHasAName();
     void deletingRenumbersTheRest();
     void deletingFromAnEmptyListOnlyWarns();
     void promptsAndOutcomes_data();
@@ -236,6 +237,15 @@ void TestForm6::emptyGroupIsRefusedInTheStatusBar() {
     QCOMPARE(e.window.statusText(), u"項目がありません。"_s);
     QCOMPARE(e.window.focusWidget(), e.window.findChild<QPushButton*>(u"tuika"_s));
     QVERIFY(e.prompter.asked.empty());
+}
+
+// The list has no caption of its own; a screen reader still has to say what it holds.
+void TestForm6::everyControlHasAName() {
+    Editor e(2);
+    QStringList nameless{u"not run"_s};
+    const Run run = runEditorWindow(e, [&](Form6& f) { nameless = test::namelessControls(f); });
+    QVERIFY(run.opened);
+    QCOMPARE(nameless, QStringList());
 }
 
 void TestForm6::deletingRenumbersTheRest() {
