@@ -27,12 +27,8 @@ struct DecodeTables {
             case IconvCp932::Sequence::Incomplete:
                 first[size_t(b)] = LeadFlag | std::uint32_t(rows.size());
                 rows.resize(rows.size() + 256, 0);
-                for (int t = 0; t < 256; ++t) {
-                    const char two[2] = {char(b), char(t)};
-                    // No pair decodes to U+0000, so 0 can stand for "none".
-                    if (IconvCp932::decodeOne(two, 2, c) == IconvCp932::Sequence::Character)
-                        rows[rows.size() - 256 + size_t(t)] = c;
-                }
+                // No pair decodes to U+0000, so 0 can stand for "none".
+                IconvCp932::decodePairs(uchar(b), rows.data() + rows.size() - 256);
                 break;
             case IconvCp932::Sequence::Invalid:
                 first[size_t(b)] = NoCharacter;

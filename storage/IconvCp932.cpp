@@ -1,5 +1,6 @@
 #include "storage/IconvCp932.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cerrno>
 #include <iconv.h>
@@ -216,6 +217,47 @@ IconvCp932::Sequence IconvCp932::decodeOne(const char* bytes, int size, char16_t
     }
     return rc == size_t(-1) && error == EINVAL && in == bytes ? Sequence::Incomplete
                                                               : Sequence::Invalid;
+}
+
+void IconvCp932::decodePairs(unsigned char lead, char16_t* row) {
+    std::fill(row, row + 256, char16_t(0));
+    iconv_t cd = converters().toText();
+    if (cd == Converters::invalid())
+        return;
+    // The pairs one after the other, converted as one run up to each pair that is not a
+    // character, which is then passed over. Anything but one character a pair is left to
+    // decodeOne, pair by pair.
+    char bytes[512];
+    for (int t = 0; t < 256; ++t) {
+        bytes[2 * t] = char(lead);
+        bytes[2 * t + 1] = char(t);
+    }
+    int t = 0;
+    while (t < 256) {
+        char16_t units[256];
+        char* const from = bytes + 2 * t;
+        char* in = from;
+        size_t inLeft = size_t(512 - 2 * t);
+        char* o = reinterpret_cast<char*>(units);
+        size_t outLeft = sizeof units;
+        const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+        const int error = errno;
+        const auto consumed = int(in - from);
+        const auto produced = int(reinterpret_cast<char16_t*>(o) - units);
+        if (consumed % 2 != 0 || produced != consumed / 2 ||
+            (rc == size_t(-1) && error != EILSEQ)) {
+            for (; t < 256; ++t) {
+                const char two[2] = {char(lead), char(t)};
+                char16_t c = 0;
+                row[t] = decodeOne(two, 2, c) == Sequence::Character ? c : char16_t(0);
+            }
+            return;
+        }
+        std::copy(units, units + produced, row + t);
+        t += produced;
+        if (rc == size_t(-1))
+            ++t; // the pair iconv stopped at is not a character
+    }
 }
 
 bool IconvCp932::encodeOne(char16_t c, QByteArray& out) {

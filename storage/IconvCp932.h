@@ -22,6 +22,9 @@ public:
 
     // What iconv makes of one sequence of one or two bytes; out is set for Character.
     static Sequence decodeOne(const char* bytes, int size, char16_t& out);
+    // decodeOne for the 256 pairs that begin with lead, in a few calls: row[t] is the
+    // character of lead, t, or 0 where the pair is not exactly one character.
+    static void decodePairs(unsigned char lead, char16_t* row);
     // The bytes iconv writes for one character; false when it has none.
     static bool encodeOne(char16_t c, QByteArray& out);
 
