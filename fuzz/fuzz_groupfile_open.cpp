@@ -40,8 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const DecodeResult slow = IconvCp932::decode(bytes);
     FUZZ_CHECK(fast.ok == slow.ok && fast.errorOffset == slow.errorOffset &&
                fast.text == slow.text);
-    // Every line is decoded before the reading ends, so bytes that are not CP932 never read.
-    FUZZ_CHECK(fast.ok ||
+    // Every line after the three header lines is decoded before the reading ends, so bytes
+    // there that are not CP932 never read; the header lines may hold anything. A line ends at
+    // a CR, with the LF of a CR LF.
+    qsizetype bodyStart = 0;
+    for (int line = 0; line < 3 && bodyStart < bytes.size(); ++line) {
+        const qsizetype cr = bytes.indexOf('\r', bodyStart);
+        bodyStart = cr < 0 ? bytes.size() : cr + 1;
+        if (cr >= 0 && bodyStart < bytes.size() && bytes[bodyStart] == '\n')
+            ++bodyStart;
+    }
+    FUZZ_CHECK(Cp932::decode(bytes.mid(bodyStart)).ok ||
                (o.status != GroupReadStatus::Read && o.status != GroupReadStatus::Empty));
     return 0;
 }
