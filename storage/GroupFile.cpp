@@ -403,10 +403,10 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
                     failure(GroupReadStatus::ReadError, recordLine, GroupReadError::TableFull);
                 return p;
             }
-            p.items.emplace_back(
-                std::move(questionText), std::move(answerText), std::move(noteText),
-                std::move(importance), wholeNumberText(*asked), wholeNumberText(*correct),
-                derivedCorrectRate(*asked, *correct), numberTextOf(rest.sliced(p2 + 1)));
+            p.items.push_back(
+                Item{std::move(questionText), std::move(answerText), std::move(noteText),
+                     std::move(importance), wholeNumberText(*asked), wholeNumberText(*correct),
+                     derivedCorrectRate(*asked, *correct), numberTextOf(rest.sliced(p2 + 1))});
             break;
         }
         case 6:
