@@ -17,6 +17,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "BenchSeams.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace Qt::StringLiterals;
@@ -25,24 +27,10 @@ namespace {
 
 using namespace tavrik;
 
-// Presses the default button of every box.
-class DefaultPrompter : public Prompter {
-public:
-    PromptAnswer ask(const Prompt& prompt) override { return prompt.defaultButton; }
-};
-class NoFiles : public FileChooser {
-public:
-    std::optional<QString> openFile(const FileRequest&) override { return {}; }
-    std::optional<QString> saveFile(const FileRequest&) override { return {}; }
-};
-class NoColors : public ColorChooser {
-public:
-    std::optional<ColorValue> choose(ColorValue) override { return {}; }
-};
-class FixedClock : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(QDate(2026, 12, 1), QTime(9, 0)); }
-};
+using bench::FixedClock;
+using bench::NoColors;
+using bench::NoFiles;
+using bench::DefaultPrompter;
 
 // A shown main window holding a full group, with confirmations skipped.
 struct FullGroup {

@@ -20,6 +20,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "BenchSeams.h"
+
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -28,24 +30,10 @@ using namespace tavrik;
 
 namespace {
 
-// Nothing here may open a real dialog: every seam answers at once.
-class SilentPrompter : public Prompter {
-public:
-    PromptAnswer ask(const Prompt& prompt) override { return prompt.defaultButton; }
-};
-class NoFiles : public FileChooser {
-public:
-    std::optional<QString> openFile(const FileRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileRequest&) override { return std::nullopt; }
-};
-class NoColors : public ColorChooser {
-public:
-    std::optional<ColorValue> choose(ColorValue) override { return std::nullopt; }
-};
-class FixedClock : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(QDate(2026, 12, 1), QTime(9, 0)); }
-};
+using bench::FixedClock;
+using bench::NoColors;
+using bench::NoFiles;
+using bench::DefaultPrompter;
 class ZeroRandom : public RandomSource {
 public:
     float next() override { return 0.0f; }
@@ -65,7 +53,7 @@ std::vector<Item> fullGroup() {
 // A main window holding a full group, kndr on so no confirmation is asked.
 struct Editor {
     QTemporaryDir configDir;
-    SilentPrompter prompter;
+    DefaultPrompter prompter;
     NoFiles files;
     NoColors colors;
     FixedClock clock;

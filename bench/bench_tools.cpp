@@ -25,6 +25,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "BenchSeams.h"
+
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
@@ -34,23 +36,10 @@ using namespace tavrik;
 
 namespace {
 
-class SilentPrompter : public Prompter {
-public:
-    PromptAnswer ask(const Prompt& prompt) override { return prompt.defaultButton; }
-};
-class NoFiles : public FileChooser {
-public:
-    std::optional<QString> openFile(const FileRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileRequest&) override { return std::nullopt; }
-};
-class NoColors : public ColorChooser {
-public:
-    std::optional<ColorValue> choose(ColorValue) override { return std::nullopt; }
-};
-class FixedClock : public Clock {
-public:
-    QDateTime now() const override { return QDateTime(QDate(2026, 12, 1), QTime(9, 0)); }
-};
+using bench::FixedClock;
+using bench::NoColors;
+using bench::NoFiles;
+using bench::DefaultPrompter;
 
 // Keys spread with many ties, in no order, as a group that has been drilled for a while.
 std::vector<Item> fullGroup() {
@@ -71,7 +60,7 @@ std::vector<Item> fullGroup() {
 
 struct Editor {
     QTemporaryDir configDir;
-    SilentPrompter prompter;
+    DefaultPrompter prompter;
     NoFiles files;
     NoColors colors;
     FixedClock clock;

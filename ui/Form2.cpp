@@ -685,9 +685,8 @@ void Form2::showTypedAnswer(bool typed) {
     (typedMatched_ ? command4_ : command5_)->setFocus(Qt::OtherFocusReason);
 }
 
-void Form2::judge(Judgement judgement) {
-    if (!isShownAndEnabled(command4_))
-        return;
+// The answer goes back under the question, and 解答, 前へ and 次へ take the judgement's place.
+void Form2::backToQuestionButtons() {
     answerBox()->hide();
     answerTop_ = questionTop_;
     placeAnswerBox();
@@ -696,6 +695,12 @@ void Form2::judge(Judgement judgement) {
     command3_->show();
     command4_->hide();
     command5_->hide();
+}
+
+void Form2::judge(Judgement judgement) {
+    if (!isShownAndEnabled(command4_))
+        return;
+    backToQuestionButtons();
 
     record_ = judgeRecord(record_, judgement, confident_, options().jamiss);
     showRecord();
@@ -733,14 +738,7 @@ void Form2::leave(StepDirection direction) {
     if (!isShownAndEnabled(forward ? command3_ : command2_))
         return;
     timer3_->stop();
-    answerBox()->hide();
-    answerTop_ = questionTop_;
-    placeAnswerBox();
-    command1_->show();
-    command2_->show();
-    command3_->show();
-    command4_->hide();
-    command5_->hide();
+    backToQuestionButtons();
     resetCaptions();
 
     command7_->setFocus(Qt::OtherFocusReason);

@@ -97,6 +97,7 @@ private:
     void flagCandidate();
 
     void resetCaptions();
+    void backToQuestionButtons();
     void setMoveButtonsEnabled(bool enabled);
     void applyPreviousRule();
     void focusForNewQuestion();
