@@ -1,7 +1,9 @@
+#include "WarmUp.h"
 #include "model/Clock.h"
 #include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "model/RandomSource.h"
+#include "storage/GroupReadAhead.h"
 #include "storage/SettingsStore.h"
 #include "ui/ColorChooser.h"
 #include "ui/CommandLine.h"
@@ -49,8 +51,18 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
-    QApplication app(argc, argv);
     nameTheProgram();
+    // Taken before the display is opened, so that the start-up group can be read, and
+    // fontconfig started, while Qt connects. A start that is refused reads no settings and
+    // says why once the display is there.
+    SingleInstance instance;
+    GroupReadAhead readAhead;
+    if (instance.tryAcquire() == InstanceLock::Held)
+        readAhead.start(SettingsStore().loadOptions().jopen);
+    FontWarmUp fonts;
+
+    QApplication app(argc, argv);
+    SessionBusWarmUp sessionBus;
     QGuiApplication::setDesktopFileName(u"org.tavrik.tavrik"_s);
     QCommandLineParser parser;
     describeCommandLine(parser);
@@ -75,8 +87,6 @@ int main(int argc, char* argv[]) {
         });
 
     MessageBoxPrompter prompter;
-    // Before anything touches the settings: a refused start reads and writes none.
-    SingleInstance instance;
     if (!instance.acquireOrRefuse(prompter))
         return 1;
 
@@ -89,6 +99,7 @@ int main(int argc, char* argv[]) {
     OptionsModel options;
     GroupDocument document;
 
+    fonts.finish();
     Form1 window(services, options, document);
     // The system ending the program (SIGTERM) or the desktop session ending is the
     // system's close: no question, options stored.
@@ -97,7 +108,9 @@ int main(int argc, char* argv[]) {
                      [&window] { window.closeForSystem(); });
     SessionEnd session(app, window);
 
-    window.startUp(commandLine.file);
+    // The main window takes the group read ahead over at its place among the start-up steps
+    // (a file named on the command line is read there instead).
+    window.startUp(commandLine.file, &readAhead);
     // Ended while a start-up message was open: quit only ended that message's loop.
     if (window.isClosed())
         return 0;

@@ -546,18 +546,36 @@ bool groupFileExists(const QString& path) {
     return ::stat(fileNameBytes(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-GroupReadOutcome openGroupFile(ItemTable& table, const QString& path) {
+WholeGroup readWholeGroup(const QString& path) {
     if (GroupReadOutcome refused = checkPath(path); refused.status != GroupReadStatus::Read)
-        return refused;
+        return {std::move(refused), {}};
     ParsedGroup p = readGroup(path, ItemTable::MaxItems);
-    const bool ok =
-        p.outcome.status == GroupReadStatus::Read || p.outcome.status == GroupReadStatus::Empty;
-    // A failed open leaves no partial group behind, which a later save could write over the file.
-    if (ok)
-        table.replaceAll(std::move(p.items));
-    else
+    if (p.outcome.status != GroupReadStatus::Read)
+        p.items.clear();
+    return {std::move(p.outcome), std::move(p.items)};
+}
+
+GroupReadOutcome takeWholeGroup(ItemTable& table, WholeGroup group) {
+    switch (group.outcome.status) {
+    case GroupReadStatus::Read:
+    case GroupReadStatus::Empty:
+        table.replaceAll(std::move(group.items));
+        break;
+    case GroupReadStatus::NotTxt:
+    case GroupReadStatus::Missing:
+        break;
+    case GroupReadStatus::FormatError:
+    case GroupReadStatus::ReadError:
+        // A failed open leaves no partial group behind, which a later save could write over
+        // the file.
         table.clear();
-    return p.outcome;
+        break;
+    }
+    return group.outcome;
+}
+
+GroupReadOutcome openGroupFile(ItemTable& table, const QString& path) {
+    return takeWholeGroup(table, readWholeGroup(path));
 }
 
 GroupReadOutcome appendGroupFile(ItemTable& table, const QString& path) {

@@ -44,6 +44,16 @@ struct GroupReadOutcome {
 // empty, never holding part of the file.
 GroupReadOutcome openGroupFile(ItemTable& table, const QString& path);
 
+// openGroupFile in its two halves, so the reading can be done on another thread while the
+// windows are built. readWholeGroup touches no table and nothing shared: any thread may call
+// it. takeWholeGroup then does to the table what openGroupFile would have done.
+struct WholeGroup {
+    GroupReadOutcome outcome;
+    std::vector<Item> items; // the file's items when the outcome is Read, else none
+};
+WholeGroup readWholeGroup(const QString& path);
+GroupReadOutcome takeWholeGroup(ItemTable& table, WholeGroup group);
+
 // Adds the file's items after the table's. On any failure the table is left as it was.
 GroupReadOutcome appendGroupFile(ItemTable& table, const QString& path);
 

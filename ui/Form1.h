@@ -22,6 +22,7 @@ namespace tavrik {
 
 struct DrillHost;
 class Form2;
+class GroupReadAhead;
 class TickTimerFactory;
 class Form3;
 
@@ -36,8 +37,10 @@ public:
 
     // The start-up steps after the single-instance check: size, placement, status,
     // stored position and options, drill caption, start-up group (`groupFile` when the
-    // command line names one, else the stored start-up file).
-    void startUp(const std::optional<QString>& groupFile = std::nullopt);
+    // command line names one, else the stored start-up file). The group comes from
+    // `readAhead` when that was started on the same file.
+    void startUp(const std::optional<QString>& groupFile = std::nullopt,
+                 GroupReadAhead* readAhead = nullptr);
     // A close requested by the system (session end, SIGTERM): no question, options stored;
     // a quit question already open is answered No first.
     void closeForSystem();

@@ -6,7 +6,7 @@
 #include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "model/TimeTexts.h"
-#include "storage/GroupFile.h"
+#include "storage/GroupReadAhead.h"
 #include "storage/SettingsStore.h"
 #include "ui/Form1.h"
 #include "ui/GroupReadReport.h"
@@ -78,7 +78,7 @@ void Form1::restorePosition() {
     });
 }
 
-void Form1::startUp(const std::optional<QString>& groupFile) {
+void Form1::startUp(const std::optional<QString>& groupFile, GroupReadAhead* readAhead) {
     layOut();
     move(centredPosition(frameGeometry().size()));
     placeLabel1();
@@ -92,8 +92,11 @@ void Form1::startUp(const std::optional<QString>& groupFile) {
 
     // A file given on the command line stands in for the start-up file; the option stays.
     const QString path = groupFile.value_or(options_.values().jopen);
-    if (!path.isEmpty())
-        reportGroupRead(context(), path, openGroupFile(document_.items(), path), false);
+    if (path.isEmpty())
+        return;
+    GroupReadAhead readNow;
+    reportGroupRead(context(), path,
+                    (readAhead ? *readAhead : readNow).open(document_.items(), path), false);
 }
 
 void Form1::storeOrRemoveOptions() {

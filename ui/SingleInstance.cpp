@@ -64,8 +64,10 @@ InstanceLock SingleInstance::fail(QString reason) {
 }
 
 InstanceLock SingleInstance::tryAcquire() {
-    if (fd_ >= 0)
+    if (fd_ >= 0) {
+        watchKnocks();
         return InstanceLock::Held;
+    }
     failureReason_.clear();
     const SocketAddress address = abstractAddress(name_);
     // A holder between its bind and its listen, or one that is just ending, refuses a
@@ -81,12 +83,7 @@ InstanceLock SingleInstance::tryAcquire() {
                 return fail(systemReason(error));
             }
             fd_ = fd;
-            // Later starts knock to learn who holds the name; take their knocks off the queue.
-            if (QCoreApplication::instance()) {
-                notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
-                QObject::connect(notifier_.get(), &QSocketNotifier::activated,
-                                 [this] { acceptAndDrop(); });
-            }
+            watchKnocks();
             return InstanceLock::Held;
         }
         if (errno != EADDRINUSE) {
@@ -118,6 +115,15 @@ InstanceLock SingleInstance::tryAcquire() {
         ::nanosleep(&pause, nullptr);
     }
     return fail(systemReason(ECONNREFUSED));
+}
+
+void SingleInstance::watchKnocks() {
+    // Later starts knock to learn who holds the name; take their knocks off the queue. Taken
+    // before the application object exists, the lock is watched from the next call on.
+    if (notifier_ || !QCoreApplication::instance())
+        return;
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { acceptAndDrop(); });
 }
 
 void SingleInstance::acceptAndDrop() {

@@ -31,6 +31,8 @@ public:
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     // The lock lasts while this object and its process live; a process that dies frees it.
+    // It may be taken before the application object exists; a later call, once it does,
+    // answers Held and starts taking the knocks of later starts.
     InstanceLock tryAcquire();
     // tryAcquire, and unless held, the critical box that says why the start ends.
     bool acquireOrRefuse(Prompter& prompter);
@@ -40,6 +42,7 @@ public:
 
 private:
     InstanceLock fail(QString reason);
+    void watchKnocks();
     void acceptAndDrop();
 
     QByteArray name_;

@@ -63,9 +63,17 @@ def main():
             for run in range(runs):
                 if os.path.exists(timing):
                     os.remove(timing)
+                # The X server goes on freeing the last run's window, pixmaps and shared
+                # memory for tens of milliseconds after that run ends, and a start made
+                # meanwhile waits for it at every round trip; no user's start meets that.
+                time.sleep(0.3)
                 start = time.monotonic_ns()
-                subprocess.run([binary], env=env, timeout=60, check=False,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                ended = subprocess.run([binary], env=env, timeout=60, check=False,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                if not os.path.exists(timing):
+                    sys.exit(f"run {run + 1}: the program ended (status {ended.returncode}) "
+                             f"without drawing its window:\n"
+                             f"{ended.stderr.decode(errors='replace')}")
                 with open(timing) as f:
                     mapped, drawn = (int(x) for x in f.read().split())
                 shown.append((drawn - start) / 1e6)

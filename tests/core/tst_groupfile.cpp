@@ -1,6 +1,7 @@
 #include "storage/Cp932.h"
 #include "storage/FileName.h"
 #include "storage/GroupFile.h"
+#include "storage/GroupReadAhead.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -92,6 +93,7 @@ private slots:
 
     void reads_data();
     void reads();
+    void readAheadServesItsOwnFileOnce();
     void readsFixture();
     void namesAndExistence_data();
     void namesAndExistence();
@@ -270,14 +272,41 @@ void TestGroupFile::reads() {
     QFETCH(QStringList, items);
 
     const QString p = fixture(bytes);
+    // Opened at once, and read ahead on another thread then taken over: the same either way.
+    for (const bool ahead : {false, true}) {
+        ItemTable table;
+        table.append(makeItem(u"old"_s, u"old"_s));
+        GroupReadAhead readAhead;
+        if (ahead)
+            readAhead.start(p);
+        const GroupReadOutcome o = readAhead.open(table, p);
+        QCOMPARE(o.status, status);
+        QCOMPARE(o.line, line);
+        QCOMPARE(o.readError, error);
+        QCOMPARE(o.itemsRead, int(items.size()));
+        QCOMPARE(describe(table), items);
+    }
+}
+
+// A read ahead serves only its own file, and only once.
+void TestGroupFile::readAheadServesItsOwnFileOnce() {
+    const QString first = fixture(fileBytes(header() + record(u"一"_s, u"1"_s)), u"first.txt"_s);
+    const QString second = fixture(fileBytes(header() + record(u"二"_s, u"2"_s)), u"second.txt"_s);
+    GroupReadAhead readAhead;
+    readAhead.start(first);
     ItemTable table;
-    table.append(makeItem(u"old"_s, u"old"_s));
-    const GroupReadOutcome o = openGroupFile(table, p);
-    QCOMPARE(o.status, status);
-    QCOMPARE(o.line, line);
-    QCOMPARE(o.readError, error);
-    QCOMPARE(o.itemsRead, int(items.size()));
-    QCOMPARE(describe(table), items);
+    QCOMPARE(readAhead.open(table, second).status, GroupReadStatus::Read);
+    QCOMPARE(table.count(), 1);
+    QCOMPARE(table.items().front().question, u"二"_s);
+
+    readAhead.start(first);
+    QCOMPARE(readAhead.open(table, first).status, GroupReadStatus::Read);
+    QCOMPARE(table.count(), 1);
+    QCOMPARE(table.items().front().question, u"一"_s);
+    QVERIFY(writeBytes(first, fileBytes(header() + record(u"新"_s, u"new"_s))));
+    QCOMPARE(readAhead.open(table, first).status, GroupReadStatus::Read);
+    QCOMPARE(table.count(), 1);
+    QCOMPARE(table.items().front().question, u"新"_s); // read again, now
 }
 
 // A file as another program might have left it: NEC-selected kanji, half-width kana, the
@@ -322,7 +351,9 @@ void TestGroupFile::namesAndExistence() {
     for (bool append : {false, true}) {
         ItemTable table;
         table.append(makeItem(u"old"_s, u"old"_s));
-        const GroupReadOutcome o = append ? appendGroupFile(table, p) : openGroupFile(table, p);
+        GroupReadAhead readAhead;
+        readAhead.start(p);
+        const GroupReadOutcome o = append ? appendGroupFile(table, p) : readAhead.open(table, p);
         QCOMPARE(o.status, status);
         if (status == GroupReadStatus::Read)
             QCOMPARE(table.count(), append ? 2 : 1);
@@ -525,7 +556,9 @@ void TestGroupFile::refusesAHugeFile() {
     for (bool append : {false, true}) {
         ItemTable table;
         table.append(makeItem(u"old"_s, u"old"_s));
-        const GroupReadOutcome o = append ? appendGroupFile(table, p) : openGroupFile(table, p);
+        GroupReadAhead readAhead;
+        readAhead.start(p);
+        const GroupReadOutcome o = append ? appendGroupFile(table, p) : readAhead.open(table, p);
         QCOMPARE(o.status, GroupReadStatus::ReadError);
         QCOMPARE(o.readError, GroupReadError::TooLarge);
         QCOMPARE(o.line, 0);

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -68,9 +69,10 @@ int holdLock(int argc, char** argv) {
 class LockHolder {
 public:
     explicit LockHolder(const QByteArray& name,
-                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                        const char* mode = "--hold-lock") {
         process_.setProgram(QCoreApplication::applicationFilePath());
-        process_.setArguments({u"--hold-lock"_s, QString::fromLatin1(name)});
+        process_.setArguments({QString::fromLatin1(mode), QString::fromLatin1(name)});
         process_.setProcessEnvironment(env);
         process_.start();
     }
@@ -118,6 +120,26 @@ bool nameInUse(const QByteArray& name) {
     } while (false)
 
 const QString CannotTell = u"起動に失敗しました。Tavrikが既に起動しているかを確かめられません。"_s;
+
+// Child mode: takes the lock named NAME the way the program does, before its application
+// object exists; then makes one, answers "held" once the lock is asked again, and runs an event
+// loop until its standard input closes.
+int holdLockEarly(int argc, char** argv) {
+    SingleInstance instance{QByteArray(argv[2])};
+    if (instance.tryAcquire() != InstanceLock::Held)
+        return 3;
+    QCoreApplication app(argc, argv);
+    if (instance.tryAcquire() != InstanceLock::Held)
+        return 4;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&app] {
+        char buffer[64];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            app.quit();
+    });
+    std::cout << "held" << std::endl;
+    return app.exec();
+}
 
 } // namespace
 
@@ -191,6 +213,21 @@ private slots:
             QCOMPARE(again.tryAcquire(), InstanceLock::HeldElsewhere);
             if (i % 50 == 0)
                 QCoreApplication::processEvents();
+        }
+    }
+
+    // The program takes the lock before its application object exists, so the knocks are
+    // watched only from its second call on: they must still be taken off the queue.
+    void lockTakenBeforeTheApplicationStillTakesTheKnocks() {
+        LockHolder holder(lockName(), QProcessEnvironment::systemEnvironment(),
+                          "--hold-lock-early");
+        QCOMPARE(holder.answer(), u"held"_s);
+        // Far more than the queue holds (64), with pauses for the holder to take them off.
+        for (int i = 0; i < 200; ++i) {
+            SingleInstance again(lockName());
+            QCOMPARE(again.tryAcquire(), InstanceLock::HeldElsewhere);
+            if (i % 50 == 49)
+                QTest::qWait(100);
         }
     }
 
@@ -460,6 +497,8 @@ private slots:
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0)
         return holdLock(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--hold-lock-early") == 0)
+        return holdLockEarly(argc, argv);
     QApplication app(argc, argv);
     AppTest test;
     return QTest::qExec(&test, argc, argv);

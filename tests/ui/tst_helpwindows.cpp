@@ -178,12 +178,14 @@ private slots:
         QCOMPARE(window().statusText(), QString());
     }
 
-    // Every window takes the program's icon, drawn at each size a desktop asks for.
+    // Every window takes the program's icon, drawn at each size a frame, a task bar or a
+    // window switcher asks for; the desktop's menus take the installed icons, up to 256.
     void theIconComesAtEverySize() {
         const QIcon icon = programIcon();
         for (const int size : {16, 32, 48, 64, 128, 256}) {
-            QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
-                     qPrintable(QString::number(size)));
+            if (size <= 128)
+                QVERIFY2(icon.availableSizes().contains(QSize(size, size)),
+                         qPrintable(QString::number(size)));
             const QImage image(u":/icons/hicolor/%1x%1/apps/tavrik.png"_s.arg(size));
             QCOMPARE(image.size(), QSize(size, size));
             QVERIFY(image.hasAlphaChannel());
