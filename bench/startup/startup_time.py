@@ -47,8 +47,11 @@ def main():
                 f.write(f"[settei]\njopen={group}\n")
 
         read_fd, write_fd = os.pipe()
+        # -noreset: without it the server starts itself afresh each time its last client
+        # leaves, for tens of milliseconds, and the next run's start would wait for that at its
+        # first round trip; a desktop's server always has other clients and never does.
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                 "1280x1024x24", "-nolisten", "tcp"],
+                                 "1280x1024x24", "-nolisten", "tcp", "-noreset"],
                                 pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
         os.close(write_fd)
         display = os.read(read_fd, 64).decode().strip()
@@ -63,10 +66,6 @@ def main():
             for run in range(runs):
                 if os.path.exists(timing):
                     os.remove(timing)
-                # The X server goes on freeing the last run's window, pixmaps and shared
-                # memory for tens of milliseconds after that run ends, and a start made
-                # meanwhile waits for it at every round trip; no user's start meets that.
-                time.sleep(0.3)
                 start = time.monotonic_ns()
                 ended = subprocess.run([binary], env=env, timeout=60, check=False,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
