@@ -94,6 +94,7 @@ private slots:
     void reads_data();
     void reads();
     void readAheadServesItsOwnFileOnce();
+    void fileGoneBeforeTheOpenLeavesTheGroup();
     void readsFixture();
     void namesAndExistence_data();
     void namesAndExistence();
@@ -286,6 +287,17 @@ void TestGroupFile::reads() {
         QCOMPARE(o.itemsRead, int(items.size()));
         QCOMPARE(describe(table), items);
     }
+}
+
+// A file gone between the existence check and the open is missing like any other: the group
+// in the table stays, as nothing was read to replace it.
+void TestGroupFile::fileGoneBeforeTheOpenLeavesTheGroup() {
+    ItemTable table;
+    table.append(makeItem(u"old"_s, u"old"_s));
+    WholeGroup gone;
+    gone.outcome.status = GroupReadStatus::Missing;
+    QCOMPARE(takeWholeGroup(table, std::move(gone)).status, GroupReadStatus::Missing);
+    QCOMPARE(describe(table), QStringList{u"old|old||0|0|0|0|0"_s});
 }
 
 // A read ahead serves only its own file, and only once.

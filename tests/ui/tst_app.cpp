@@ -222,12 +222,13 @@ private slots:
         LockHolder holder(lockName(), QProcessEnvironment::systemEnvironment(),
                           "--hold-lock-early");
         QCOMPARE(holder.answer(), u"held"_s);
-        // Far more than the queue holds (64), with pauses for the holder to take them off.
+        // Far more than the queue holds (64), in bursts well within it, with pauses long
+        // enough for a busy machine's holder to take each burst off.
         for (int i = 0; i < 200; ++i) {
             SingleInstance again(lockName());
             QCOMPARE(again.tryAcquire(), InstanceLock::HeldElsewhere);
-            if (i % 50 == 49)
-                QTest::qWait(100);
+            if (i % 40 == 39)
+                QTest::qWait(300);
         }
     }
 
