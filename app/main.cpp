@@ -1,4 +1,4 @@
-#include "WarmUp.h"
+#include "FontWarmUp.h"
 #include "model/Clock.h"
 #include "model/GroupDocument.h"
 #include "model/Options.h"
@@ -62,7 +62,6 @@ int main(int argc, char* argv[]) {
     FontWarmUp fonts;
 
     QApplication app(argc, argv);
-    SessionBusWarmUp sessionBus;
     QGuiApplication::setDesktopFileName(u"org.tavrik.tavrik"_s);
     QCommandLineParser parser;
     describeCommandLine(parser);

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Times the real program from its start to its first frame on a private Xvfb, with a full
-group (32,767 items) as its start-up file. Prints each run and the median, in milliseconds.
+"""Times the real program from its start to its first frame on a private Xvfb and session bus,
+with a full group (32,767 items) as its start-up file. Prints each run and the median, in
+milliseconds.
 
 usage: startup_time.py BINARY SHIM RUNS [--no-group]
 (--no-group: the same start without a start-up file, the floor the group adds to)
 """
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -56,11 +58,27 @@ def main():
         os.close(write_fd)
         display = os.read(read_fd, 64).decode().strip()
         os.close(read_fd)
+        # A desktop always has a session bus, which Qt asks for as the menu bar is made; with
+        # none, Qt first tries to start one, which no user's start does.
+        bus = None
+        bus_address = None
+        if shutil.which("dbus-daemon"):
+            read_fd, write_fd = os.pipe()
+            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork",
+                                    f"--print-address={write_fd}"],
+                                   pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+            os.close(write_fd)
+            with os.fdopen(read_fd) as f:
+                bus_address = f.readline().strip()
+        else:
+            print("no dbus-daemon: timing without a session bus", file=sys.stderr)
         timing = os.path.join(work, "timing")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
                "XDG_CONFIG_HOME": os.path.join(home, ".config"), "XDG_RUNTIME_DIR": runtime,
                "LANG": "C.UTF-8", "DISPLAY": ":" + display, "QT_QPA_PLATFORM": "xcb",
                "LD_PRELOAD": shim, "TAVRIK_TIMING_FILE": timing}
+        if bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = bus_address
         try:
             shown = []
             for run in range(runs):
@@ -82,8 +100,10 @@ def main():
                   f"fastest {min(shown):.1f} ms "
                   f"({runs} runs, {'32,767 items' if with_group else 'no start-up file'})")
         finally:
-            xvfb.terminate()
-            xvfb.wait()
+            for server in (xvfb, bus):
+                if server:
+                    server.terminate()
+                    server.wait()
 
 
 if __name__ == "__main__":
