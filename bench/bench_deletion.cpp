@@ -1,23 +1,14 @@
 // Deleting from a full group in the deletion window.
-#include "model/Clock.h"
 #include "model/GroupDocument.h"
 #include "model/ItemTable.h"
 #include "model/Options.h"
 #include "model/RandomSource.h"
-#include "storage/SettingsStore.h"
-#include "ui/ColorChooser.h"
-#include "ui/FileChooser.h"
 #include "ui/Form1.h"
 #include "ui/Form6.h"
-#include "ui/Prompter.h"
-#include "ui/Services.h"
 
+#include "BenchSeams.h"
 #include <QCoreApplication>
 #include <QListView>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include "BenchSeams.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,35 +18,10 @@ namespace {
 
 using namespace tavrik;
 
-using bench::FixedClock;
-using bench::NoColors;
-using bench::NoFiles;
-using bench::DefaultPrompter;
-
 // A shown main window holding a full group, with confirmations skipped.
-struct FullGroup {
-    QTemporaryDir configDir;
-    DefaultPrompter prompter;
-    NoFiles files;
-    NoColors colors;
-    FixedClock clock;
-    SeededRandomSource random{1};
-    SettingsStore settings = makeSettings(configDir);
-    Services services{prompter, files, colors, clock, random, settings};
-    OptionsModel options;
-    GroupDocument document;
-    Form1 window{services, options, document};
-
-    static SettingsStore makeSettings(const QTemporaryDir& dir) {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        return SettingsStore();
-    }
-
-    FullGroup() {
-        Options o = options.values();
-        o.kndr = true;
-        options.setValues(o);
+struct FullGroup : bench::MainWindowBench {
+    FullGroup() : MainWindowBench(std::make_unique<SeededRandomSource>(1)) {
+        skipConfirmations();
         window.show();
     }
 

@@ -1,26 +1,17 @@
 // The drill window on a full group: from F1 to the first question, the animation ticks, and the
 // program's memory once an assist drill has started.
-#include "model/Clock.h"
 #include "model/GroupDocument.h"
 #include "model/ItemTable.h"
 #include "model/Options.h"
 #include "model/RandomSource.h"
-#include "storage/SettingsStore.h"
-#include "ui/ColorChooser.h"
-#include "ui/FileChooser.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
-#include "ui/Prompter.h"
-#include "ui/Services.h"
 #include "ui/TickTimer.h"
 
+#include "BenchSeams.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include "BenchSeams.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,11 +20,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using namespace tavrik;
-
-using bench::FixedClock;
-using bench::NoColors;
-using bench::NoFiles;
-using bench::DefaultPrompter;
 
 // Timers that tick only when the benchmark calls the window's slots.
 class HandTimer : public TickTimer {
@@ -53,27 +39,10 @@ public:
 };
 
 // A shown main window holding `n` items with varied records, so that every mode has work.
-struct Group {
-    QTemporaryDir configDir;
-    DefaultPrompter prompter;
-    NoFiles files;
-    NoColors colors;
-    FixedClock clock;
-    SeededRandomSource random{1};
-    SettingsStore settings = makeSettings(configDir);
-    Services services{prompter, files, colors, clock, random, settings};
-    OptionsModel options;
-    GroupDocument document;
+struct Group : bench::MainWindowBench {
     HandTimers timers;
-    Form1 window{services, options, document};
 
-    static SettingsStore makeSettings(const QTemporaryDir& dir) {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        return SettingsStore();
-    }
-
-    Group(int n, int mode) {
+    Group(int n, int mode) : MainWindowBench(std::make_unique<SeededRandomSource>(1)) {
         std::vector<Item> items;
         items.reserve(size_t(n));
         for (int i = 1; i <= n; ++i) {

@@ -1,26 +1,17 @@
 // Editor commands on a full group (32,767 items), shown offscreen, with the
 // events they cause (relayout, repaint) processed inside the timing.
 
-#include "model/Clock.h"
 #include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "model/RandomSource.h"
-#include "storage/SettingsStore.h"
-#include "ui/ColorChooser.h"
-#include "ui/FileChooser.h"
 #include "ui/Form1.h"
 #include "ui/ListCommands.h"
-#include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
-#include "ui/Services.h"
 
+#include "BenchSeams.h"
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include "BenchSeams.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -30,10 +21,6 @@ using namespace tavrik;
 
 namespace {
 
-using bench::FixedClock;
-using bench::NoColors;
-using bench::NoFiles;
-using bench::DefaultPrompter;
 class ZeroRandom : public RandomSource {
 public:
     float next() override { return 0.0f; }
@@ -51,32 +38,12 @@ std::vector<Item> fullGroup() {
 }
 
 // A main window holding a full group, kndr on so no confirmation is asked.
-struct Editor {
-    QTemporaryDir configDir;
-    DefaultPrompter prompter;
-    NoFiles files;
-    NoColors colors;
-    FixedClock clock;
-    ZeroRandom random;
-    std::unique_ptr<SettingsStore> settings;
-    std::unique_ptr<Services> services;
-    OptionsModel options;
-    GroupDocument document;
-    std::unique_ptr<Form1> window;
-
-    Editor() {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir.path());
-        settings = std::make_unique<SettingsStore>();
-        services =
-            std::make_unique<Services>(Services{prompter, files, colors, clock, random, *settings});
-        Options values = options.values();
-        values.kndr = true;
-        options.setValues(values);
-        window = std::make_unique<Form1>(*services, options, document);
+struct Editor : bench::MainWindowBench {
+    Editor() : MainWindowBench(std::make_unique<ZeroRandom>()) {
+        skipConfirmations();
         document.items().replaceAll(fullGroup());
-        window->show();
-        window->selectRow(0);
+        window.show();
+        window.selectRow(0);
         settle();
     }
 
@@ -86,7 +53,7 @@ struct Editor {
 void BM_EditorSwapQuestionsAndAnswers(benchmark::State& state) {
     Editor editor;
     for (auto _ : state) {
-        swapQuestionsAndAnswers(editor.window->context());
+        swapQuestionsAndAnswers(editor.window.context());
         Editor::settle();
     }
 }
@@ -95,7 +62,7 @@ BENCHMARK(BM_EditorSwapQuestionsAndAnswers)->Unit(benchmark::kMillisecond);
 void BM_EditorResetAllRecords(benchmark::State& state) {
     Editor editor;
     for (auto _ : state) {
-        resetAllRecords(editor.window->context());
+        resetAllRecords(editor.window.context());
         Editor::settle();
     }
 }
@@ -104,17 +71,17 @@ BENCHMARK(BM_EditorResetAllRecords)->Unit(benchmark::kMillisecond);
 // Sent through the list exactly as a key press arrives, event filter included.
 void BM_EditorCtrlDownOnFirstRow(benchmark::State& state) {
     Editor editor;
-    QListView* list = editor.window->list();
+    QListView* list = editor.window.list();
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
         QApplication::sendEvent(list, &press);
         Editor::settle();
 
         state.PauseTiming();
-        if (editor.window->selectedRow() != 1)
+        if (editor.window.selectedRow() != 1)
             state.SkipWithError("the moved item is not selected");
         editor.document.items().swapWithNext(0);
-        editor.window->selectRow(0);
+        editor.window.selectRow(0);
         Editor::settle();
         state.ResumeTiming();
     }
@@ -123,7 +90,7 @@ BENCHMARK(BM_EditorCtrlDownOnFirstRow)->Unit(benchmark::kMillisecond);
 
 void BM_EditorDeleteKeyOnFirstRow(benchmark::State& state) {
     Editor editor;
-    QListView* list = editor.window->list();
+    QListView* list = editor.window.list();
     for (auto _ : state) {
         const Item first = editor.document.items().at(0);
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
@@ -134,7 +101,7 @@ void BM_EditorDeleteKeyOnFirstRow(benchmark::State& state) {
         if (editor.document.items().count() != ItemTable::MaxItems - 1)
             state.SkipWithError("the item was not deleted");
         editor.document.items().insert(0, first);
-        editor.window->selectRow(0);
+        editor.window.selectRow(0);
         Editor::settle();
         state.ResumeTiming();
     }

@@ -1,31 +1,22 @@
 // The sort and search windows' commands on a full group (32,767 items) shown offscreen, the
 // model update and the view's relayout included in the timing.
 
-#include "model/Clock.h"
 #include "model/GroupDocument.h"
 #include "model/GroupSort.h"
 #include "model/GroupStatistics.h"
 #include "model/Options.h"
 #include "model/RandomSource.h"
 #include "model/ValueRules.h"
-#include "storage/SettingsStore.h"
-#include "ui/ColorChooser.h"
-#include "ui/FileChooser.h"
 #include "ui/Form1.h"
 #include "ui/Form10.h"
 #include "ui/Form9.h"
-#include "ui/Prompter.h"
-#include "ui/Services.h"
 
+#include "BenchSeams.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include "BenchSeams.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -35,11 +26,6 @@ using namespace Qt::StringLiterals;
 using namespace tavrik;
 
 namespace {
-
-using bench::FixedClock;
-using bench::NoColors;
-using bench::NoFiles;
-using bench::DefaultPrompter;
 
 // Keys spread with many ties, in no order, as a group that has been drilled for a while.
 std::vector<Item> fullGroup() {
@@ -58,33 +44,14 @@ std::vector<Item> fullGroup() {
     return items;
 }
 
-struct Editor {
-    QTemporaryDir configDir;
-    DefaultPrompter prompter;
-    NoFiles files;
-    NoColors colors;
-    FixedClock clock;
-    SeededRandomSource random{5};
-    std::unique_ptr<SettingsStore> settings;
-    std::unique_ptr<Services> services;
-    OptionsModel options;
-    GroupDocument document;
-    std::unique_ptr<Form1> window;
+struct Editor : bench::MainWindowBench {
     std::vector<Item> group = fullGroup();
 
-    Editor() {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configDir.path());
-        settings = std::make_unique<SettingsStore>();
-        services =
-            std::make_unique<Services>(Services{prompter, files, colors, clock, random, *settings});
-        Options values = options.values();
-        values.kndr = true;
-        options.setValues(values);
-        window = std::make_unique<Form1>(*services, options, document);
+    Editor() : MainWindowBench(std::make_unique<SeededRandomSource>(5)) {
+        skipConfirmations();
         document.items().replaceAll(group);
-        window->show();
-        window->selectRow(0);
+        window.show();
+        window.selectRow(0);
         settle();
     }
 
@@ -99,8 +66,8 @@ void BM_SortFullGroup(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         editor.document.items().replaceAll(editor.group);
-        editor.window->selectRow(100);
-        Form10 dialog(editor.window->context());
+        editor.window.selectRow(100);
+        Form10 dialog(editor.window.context());
         dialog.findChild<QComboBox*>(u"Combo1"_s)->setCurrentIndex(method);
         dialog.findChild<QRadioButton*>(descending ? u"Option2"_s : u"Option1"_s)->setChecked(true);
         Editor::settle();
@@ -110,7 +77,7 @@ void BM_SortFullGroup(benchmark::State& state) {
         Editor::settle();
 
         state.PauseTiming();
-        if (editor.window->selectedRow() != 0)
+        if (editor.window.selectedRow() != 0)
             state.SkipWithError("item No.1 is not selected after the sort");
         state.ResumeTiming();
     }
@@ -123,7 +90,7 @@ BENCHMARK(BM_SortFullGroup)
 // A search that walks every row from the first without a match (0: contains, 1: exact).
 void BM_SearchWithoutMatch(benchmark::State& state) {
     Editor editor;
-    Form9 dialog(editor.window->context());
+    Form9 dialog(editor.window.context());
     dialog.findChild<QLineEdit*>(u"Text1"_s)->setText(u"見つからない"_s);
     dialog.findChild<QCheckBox*>(u"Check1"_s)->setChecked(state.range(0) != 0);
     for (auto _ : state) {

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <future>
-#include <optional>
 
 namespace tavrik {
 

@@ -94,9 +94,9 @@ void Form1::startUp(const std::optional<QString>& groupFile, GroupReadAhead* rea
     const QString path = groupFile.value_or(options_.values().jopen);
     if (path.isEmpty())
         return;
-    GroupReadAhead readNow;
+    ItemTable& table = document_.items();
     reportGroupRead(context(), path,
-                    (readAhead ? *readAhead : readNow).open(document_.items(), path), false);
+                    readAhead ? readAhead->open(table, path) : openGroupFile(table, path), false);
 }
 
 void Form1::storeOrRemoveOptions() {

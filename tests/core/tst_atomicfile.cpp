@@ -3,6 +3,7 @@
 
 #include "storage/AtomicFile.h"
 #include "storage/GroupFile.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,17 +127,8 @@ struct InjectedCalls {
     ~InjectedCalls() { setFileCalls(nullptr); }
 };
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using test::readAll;
+using test::writeBytes;
 
 // Sorted by their bytes.
 QStringList entries(const QString& folder) {

@@ -2,6 +2,7 @@
 #include "storage/FileName.h"
 #include "storage/GroupFile.h"
 #include "storage/GroupReadAhead.h"
+#include "support/FileBytes.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -70,17 +71,8 @@ Item makeItem(const QString& q, const QString& a, const QString& note = {},
     return Item{q, a, note, importance, asked, correct, u"0"_s, average};
 }
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using test::readAll;
+using test::writeBytes;
 
 const QString OneItem = u"問題|解答|備考|1|3|2|66.7|4.5"_s;
 

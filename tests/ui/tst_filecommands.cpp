@@ -1,6 +1,7 @@
 // The file menu's commands, driven through the fakes: prompts, dialogs, bytes on disk.
 
 #include "storage/AtomicFile.h"
+#include "support/FileBytes.h"
 #include "support/MainWindowFixture.h"
 #include "ui/FileCommands.h"
 
@@ -50,12 +51,7 @@ QString fixture(const QString& name) {
     return QStringLiteral(TAVRIK_FIXTURES) + u"/files/"_s + name;
 }
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
+using test::readAll;
 
 Prompt question(const QString& text) {
     return {text, PromptIcon::Question, PromptButtons::YesNo, PromptAnswer::Yes};
@@ -370,7 +366,7 @@ void TestFileCommands::saveRefusesEmptyGroup() {
     QCOMPARE(test::focusName(), u"tuika"_s);
     QVERIFY(e.prompter.asked.empty());
     QVERIFY(e.files.saved.empty());
-    QCOMPARE(bytesOf(e.document.currentPath()), bytesOf(fixture(u"two_items.txt"_s)));
+    QCOMPARE(readAll(e.document.currentPath()), readAll(fixture(u"two_items.txt"_s)));
 }
 
 // The name is used as chosen, without an extension, and the bytes are exactly those of the
@@ -386,7 +382,7 @@ void TestFileCommands::saveAsWritesChosenNameAsTyped() {
     saveGroupAs(e.window.context());
 
     QCOMPARE(e.files.saved, saveDialog(opened));
-    QCOMPARE(bytesOf(target), bytesOf(fixture(u"two_items.txt"_s)));
+    QCOMPARE(readAll(target), readAll(fixture(u"two_items.txt"_s)));
     QCOMPARE(e.document.currentPath(), target);
     QCOMPARE(e.document.lastChosenName(), target);
     QCOMPARE(e.window.statusText(), u"保存しました。"_s);
@@ -420,19 +416,19 @@ void TestFileCommands::saveAsExistingName() {
 
     QCOMPARE(e.prompter.asked, std::vector<Prompt>{overwriteQuestion(existing)});
     QCOMPARE(e.files.unexpected, 0);
-    const QByteArray group = bytesOf(fixture(u"one_item.txt"_s));
-    const QByteArray old = bytesOf(fixture(u"two_items.txt"_s));
+    const QByteArray group = readAll(fixture(u"one_item.txt"_s));
+    const QByteArray old = readAll(fixture(u"two_items.txt"_s));
     if (answer == PromptAnswer::Yes) {
-        QCOMPARE(bytesOf(existing), group);
+        QCOMPARE(readAll(existing), group);
         QCOMPARE(e.document.currentPath(), existing);
     } else if (answer == PromptAnswer::No) {
         QCOMPARE(e.files.saved.size(), size_t(2));
         QCOMPARE(e.files.saved.back().startName, existing);
-        QCOMPARE(bytesOf(existing), old);
-        QCOMPARE(bytesOf(other), group);
+        QCOMPARE(readAll(existing), old);
+        QCOMPARE(readAll(other), group);
         QCOMPARE(e.document.currentPath(), other);
     } else {
-        QCOMPARE(bytesOf(existing), old);
+        QCOMPARE(readAll(existing), old);
         QCOMPARE(e.document.currentPath(), u"/groups/edited.txt"_s);
         QCOMPARE(e.window.statusText(), QString());
         return;
@@ -470,7 +466,7 @@ void TestFileCommands::overwriteExistingFile() {
     QCOMPARE(e.prompter.asked, asked);
     QCOMPARE(e.files.saved.size(), size_t(0));
     const bool written = answer != PromptAnswer::No;
-    QCOMPARE(bytesOf(path), bytesOf(fixture(written ? u"one_item.txt"_s : u"two_items.txt"_s)));
+    QCOMPARE(readAll(path), readAll(fixture(written ? u"one_item.txt"_s : u"two_items.txt"_s)));
     QCOMPARE(e.document.currentPath(), path);
     QCOMPARE(e.window.statusText(), written ? u"保存しました。"_s : QString());
 }
@@ -503,7 +499,7 @@ void TestFileCommands::overwriteMissingFile() {
     QCOMPARE(e.prompter.asked, std::vector<Prompt>{box});
     if (answer == PromptAnswer::Yes) {
         QCOMPARE(e.files.saved.size(), size_t(1));
-        QCOMPARE(bytesOf(chosen), bytesOf(fixture(u"one_item.txt"_s)));
+        QCOMPARE(readAll(chosen), readAll(fixture(u"one_item.txt"_s)));
         QCOMPARE(e.document.currentPath(), chosen);
         QCOMPARE(e.window.statusText(), u"保存しました。"_s);
     } else {
@@ -532,7 +528,7 @@ void TestFileCommands::overwriteNewGroupAsksEvenWithKndr() {
         (std::vector<Prompt>{question(u"現在、新規グループを編集中です。新しく保存しますか？"_s),
                              overwriteQuestion(existing)}));
     QCOMPARE(e.files.saved, saveDialog(fixture(u"two_items.txt"_s)));
-    QCOMPARE(bytesOf(existing), bytesOf(fixture(u"two_items.txt"_s)));
+    QCOMPARE(readAll(existing), readAll(fixture(u"two_items.txt"_s)));
     QCOMPARE(e.document.currentPath(), existing);
     QCOMPARE(e.window.statusText(), u"保存しました。"_s);
 }
@@ -574,7 +570,7 @@ void TestFileCommands::failedWriteKeepsOldFile() {
     const QString head = u"保存できませんでした。"_s + CrLf + target + CrLf;
     QVERIFY2(box.text.startsWith(head), qPrintable(box.text));
     QVERIFY2(box.text.size() > head.size(), "the system's reason is missing");
-    QCOMPARE(bytesOf(old), bytesOf(fixture(u"two_items.txt"_s)));
+    QCOMPARE(readAll(old), readAll(fixture(u"two_items.txt"_s)));
     QVERIFY(QFileInfo(e.path(u"folder.txt"_s)).isDir());
     QCOMPARE(QDir(e.path(u"folder.txt"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
@@ -626,7 +622,7 @@ void TestFileCommands::refusedSaveWritesNothing() {
 
     const Prompt expected{box, PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok};
     QCOMPARE(e.prompter.asked, std::vector<Prompt>{expected});
-    QCOMPARE(bytesOf(old), bytesOf(fixture(u"two_items.txt"_s)));
+    QCOMPARE(readAll(old), readAll(fixture(u"two_items.txt"_s)));
     QVERIFY(!QFile::exists(target));
     QCOMPARE(e.document.currentPath(), old);
     QCOMPARE(e.window.statusText(), overwrite ? u"保存中..."_s : QString());
@@ -662,7 +658,7 @@ void TestFileCommands::ctrlSOnAFailingDiskShowsTheReason() {
                          QString::fromLocal8Bit(std::strerror(error)),
                      PromptIcon::Critical, PromptButtons::Ok, PromptAnswer::Ok};
     QCOMPARE(e.prompter.asked, std::vector<Prompt>{box});
-    QCOMPARE(bytesOf(path), bytesOf(fixture(u"two_items.txt"_s)));
+    QCOMPARE(readAll(path), readAll(fixture(u"two_items.txt"_s)));
     QCOMPARE(QDir(e.dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"two_items.txt"_s});
     QCOMPARE(e.window.statusText(), u"保存中..."_s);
