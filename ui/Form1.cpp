@@ -77,6 +77,11 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
     : QMainWindow(parent), services_(services), options_(options), document_(document),
       ui_(std::make_unique<Ui::Form1>()), drillTimers_(&QtTickTimerFactory::instance()) {
     ui_->setupUi(this);
+    // The program ends through this window's close alone (the exit path or the system's). Qt
+    // would otherwise quit when the last window without a parent closes: after a drill the main
+    // window is hidden and the deletion window is its child, so closing a box over it ended
+    // the program unsaved.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     // A fixed border without a maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
