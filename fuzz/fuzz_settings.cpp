@@ -1,7 +1,9 @@
 // The settings store: any bytes as the stored file. Loading never fails and gives values within
-// their ranges, and what was loaded is stored and loaded again unchanged.
+// their ranges, and what was loaded is stored and loaded again unchanged: keys that cannot be
+// read (under a header such as "[settei/") keep their defaults and are gone after the save.
 
 #include "FuzzSupport.h"
+#include "storage/FileName.h"
 #include "storage/SettingsStore.h"
 
 #include <QDir>
@@ -13,10 +15,11 @@ using namespace tavrik::fuzz;
 
 namespace {
 
-// A text that the store can hold as written: QSettings keeps text as UTF-8, which has no room
-// for a lone surrogate (a hand-written "\xd800" escape can make one).
+// A text that the store can hold as written: UTF-8 text, or the bytes of a file name whose
+// stray bytes stand as U+DC80..U+DCFF; any other lone surrogate (a hand-written "\xd800"
+// escape can make one) has no bytes.
 bool storable(const QString& text) {
-    return QString::fromUtf8(text.toUtf8()) == text;
+    return fileNameFromBytes(fileNameBytes(text)) == text;
 }
 
 } // namespace

@@ -1,15 +1,45 @@
 #include "storage/SettingsStore.h"
 
 #include "model/OptionKeys.h"
+#include "storage/FileName.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace tavrik {
 
 namespace {
+
+// The bytes of `key`'s value as the file holds them, when it is written plainly (no quotes, no
+// escapes): QSettings reads a file as UTF-8 and gives U+FFFD for any other byte, so a name
+// written by hand in another encoding would be lost. Empty when no such line is found.
+std::optional<QByteArray> plainStoredBytes(const QString& file, const QString& key) {
+    const qsizetype slash = key.indexOf(u'/');
+    const QByteArray section = '[' + key.left(slash).toUtf8() + ']';
+    const QByteArray name = key.mid(slash + 1).toUtf8();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool inSection = false;
+    std::optional<QByteArray> found;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            inSection = line == section;
+        } else if (inSection) {
+            const qsizetype equals = line.indexOf('=');
+            if (equals > 0 && line.left(equals).trimmed() == name)
+                found = line.mid(equals + 1).trimmed(); // the last one wins, as in QSettings
+        }
+    }
+    if (!found || found->contains('"') || found->contains('\\'))
+        return std::nullopt;
+    return found;
+}
 
 std::optional<QString> storedString(const QSettings& s, const QString& key) {
     const QVariant v = s.value(key);
@@ -18,7 +48,29 @@ std::optional<QString> storedString(const QSettings& s, const QString& key) {
     // A hand-written value with a bare comma reads as a list; keep the text as written.
     if (v.metaType().id() == QMetaType::QStringList)
         return v.toStringList().join(u',');
-    return v.toString();
+    // A text that UTF-8 cannot hold (a file name in another encoding) is stored as its bytes.
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return fileNameFromBytes(v.toByteArray());
+    QString text = v.toString();
+    if (text.contains(QChar::ReplacementCharacter))
+        if (const auto bytes = plainStoredBytes(s.fileName(), key))
+            text = fileNameFromBytes(*bytes);
+    return text;
+}
+
+// What a text-valued key is stored as: the text itself, or, when UTF-8 has no room for it (the
+// bytes of a file name that is not UTF-8), those bytes, which the store writes escaped.
+QVariant storableText(const QString& text) {
+    if (QString::fromUtf8(text.toUtf8()) == text)
+        return text;
+    return fileNameBytes(text);
+}
+
+// A section header ending in "/" or "\\" (a hand-edited file) gives keys with an empty part,
+// "settei//mode", which QSettings can neither read nor remove by name, and which would come
+// back as a value never stored.
+bool unaddressable(const QString& key) {
+    return key.startsWith(u'/') || key.endsWith(u'/') || key.contains(u"//");
 }
 
 std::optional<OptionValue> storedValue(const QSettings& s, const OptionKey& key) {
@@ -58,6 +110,10 @@ SettingsStore::SettingsStore() {
         return;
     settings_ =
         std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"tavrik"_s);
+    // QSettings parses a section when a key in it is first asked for, and a hand-edited header
+    // such as "[settei/" then hides the real section's keys, depending on which key came
+    // first. Parsed whole at once, every key that can be read is read.
+    (void)settings_->allKeys();
 }
 
 Options SettingsStore::loadOptions(const Options& defaults) const {
@@ -93,15 +149,32 @@ void SettingsStore::save(const Options& o, ColorValue schemeBack, ColorValue sch
     Options stored = o;
     stored.iroB = schemeBack;
     stored.iroF = schemeFore;
+    dropUnaddressableKeys();
     for (const OptionKey& key : optionKeys()) {
         if (key.customSchemeOnly && o.iroS != 4)
             continue;
         OptionValue value = optionValue(key, stored);
         if (key.form == StoredForm::Position)
             value = key.name == u"f1left" ? leftTwips : topTwips;
-        settings_->setValue(key.path(), storedText(key, value));
+        const QString text = storedText(key, value);
+        settings_->setValue(key.path(),
+                            key.form == StoredForm::Text ? storableText(text) : QVariant(text));
     }
     settings_->sync();
+}
+
+void SettingsStore::dropUnaddressableKeys() {
+    const QStringList keys = settings_->allKeys();
+    if (std::none_of(keys.begin(), keys.end(), unaddressable))
+        return;
+    // Such keys go only with the whole file: keep every other key, start afresh, put them back.
+    std::vector<std::pair<QString, QVariant>> kept;
+    for (const QString& key : keys)
+        if (!unaddressable(key))
+            kept.emplace_back(key, settings_->value(key));
+    settings_->clear();
+    for (const auto& [key, value] : kept)
+        settings_->setValue(key, value);
 }
 
 void SettingsStore::removeAll() {

@@ -36,6 +36,8 @@ public:
     void removeAll();
 
 private:
+    void dropUnaddressableKeys();
+
     std::unique_ptr<QSettings> settings_; // null when the store is left alone
 };
 

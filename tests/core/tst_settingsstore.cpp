@@ -1,3 +1,4 @@
+#include "storage/FileName.h"
 #include "storage/SettingsStore.h"
 
 #include <QDir>
@@ -120,6 +121,57 @@ private slots:
         QCOMPARE(o.jopen, u"/tmp/a,b.txt"_s);
         QCOMPARE(o.time1, u""_s);
         QCOMPARE(o.saisyuu, u"2026年"_s);
+    }
+
+    // A file name that is not UTF-8, as the system holds it: written by hand in another
+    // encoding, or chosen on the command line and stored by the program.
+    void startUpFileNotInUtf8SurvivesTheStore_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("name");
+        const QByteArray shiftJis("/tmp/\x83\x65\x83\x58\x83\x67.txt");
+        QTest::newRow("hand-written Shift_JIS") << "[settei]\njopen=" + shiftJis + "\n" << shiftJis;
+        QTest::newRow("a stray byte")
+            << QByteArray("[settei]\r\njopen = /tmp/\xff.txt\r\n") << QByteArray("/tmp/\xff.txt");
+        QTest::newRow("utf-8 stays text") << QByteArray("[settei]\njopen=/tmp/\xe3\x81\x82.txt\n")
+                                          << QByteArray("/tmp/\xe3\x81\x82.txt");
+    }
+    void startUpFileNotInUtf8SurvivesTheStore() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, name);
+        writeFile(file);
+        const Options loaded = SettingsStore().loadOptions();
+        QCOMPARE(fileNameBytes(loaded.jopen), name);
+        SettingsStore().save(loaded, 0, 0, 0, 0);
+        QCOMPARE(fileNameBytes(SettingsStore().loadOptions().jopen), name);
+        // A plain name is stored as the text it is, as before.
+        QFile f(filePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const bool plain = QString::fromUtf8(name).toUtf8() == name;
+        QCOMPARE(f.readAll().contains("jopen=" + name + "\n"), plain);
+    }
+
+    // Keys under a hand-edited header such as "[settei/" cannot be read: they leave the
+    // defaults, never disturb the keys that can be read, and are gone after the next save, so
+    // what is stored reads back as it was.
+    void headerWithASeparatorLeavesItsKeysAtDefaults_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("slash") << QByteArray("[settei]\nmode=2\n[settei/\nloop=1\nmode=3\n");
+        QTest::newRow("backslash") << QByteArray("[settei]\nmode=2\n[settei\\\nloop=1\n");
+        QTest::newRow("slash closed") << QByteArray("[settei]\nmode=2\n[settei/]\nloop=1\n");
+        QTest::newRow("leading slash") << QByteArray("[settei]\nmode=2\n[/settei]\nloop=1\n");
+    }
+    void headerWithASeparatorLeavesItsKeysAtDefaults() {
+        QFETCH(QByteArray, file);
+        writeFile(file + "[Other]\nkept=yes\n");
+        Options expected;
+        expected.mode = 2;
+        const Options loaded = SettingsStore().loadOptions();
+        QCOMPARE(loaded, expected);
+        SettingsStore().save(loaded, loaded.iroB, loaded.iroF, 0, 0);
+        QCOMPARE(SettingsStore().loadOptions(), expected);
+        QCOMPARE(stored(u"Other/kept"_s), u"yes"_s);
+        for (const QString& key : QSettings(filePath(), QSettings::IniFormat).allKeys())
+            QVERIFY2(!key.contains(u"//"_s) && !key.startsWith(u'/'), qPrintable(key));
     }
 
     void windowPositionNeedsANumber() {
