@@ -24,22 +24,35 @@ using namespace tavrik;
 
 namespace {
 
-// Questions and answers of about twenty Japanese characters, a note, an importance, a record.
+// The shapes of group a save meets: a full group of short items (questions and answers of
+// about twenty Japanese characters, a note, an importance, a record), and fewer items with
+// long fields (questions, answers and notes of 500 characters).
+enum class Shape { Short, Long };
+
 class FullGroup {
 public:
-    FullGroup() {
+    explicit FullGroup(Shape shape) {
         const QString kana = u"あいうえおかきくけこさしすせそたちつてとなにぬねの"_s;
         const QString kanji = u"漢字熟語問題解答意味読方書順部首画数音訓送仮名"_s;
-        for (int i = 0; i < ItemTable::MaxItems; ++i) {
+        const int count = shape == Shape::Short ? ItemTable::MaxItems : 8000;
+        const int length = shape == Shape::Short ? 20 : 500;
+        for (int i = 0; i < count; ++i) {
             QString q = u"問題%1："_s.arg(i + 1);
             QString a;
-            for (int k = 0; q.size() < 20; ++k)
+            for (int k = 0; q.size() < length; ++k)
                 q += kanji.at((i + k * 7) % kanji.size());
-            for (int k = 0; a.size() < 20; ++k)
+            for (int k = 0; a.size() < length; ++k)
                 a += (k % 3 ? kana : kanji).at((i * 3 + k) % (k % 3 ? kana.size() : kanji.size()));
+            QString note;
+            if (shape == Shape::Long) {
+                for (int k = 0; note.size() < length; ++k)
+                    note += k % 5 ? kana.at((i + k) % kana.size()) : QChar(u'A' + k % 26);
+            } else if (i % 4) {
+                note = u"メモ：例文あり"_s;
+            }
             Item item{q,
                       a,
-                      i % 4 ? u"メモ：例文あり"_s : QString(),
+                      note,
                       QString::number(i % 11 - 5),
                       QString::number(i % 50),
                       QString::number(i % 37),
@@ -66,8 +79,12 @@ public:
     QString text;
 };
 
-FullGroup& group() {
-    static FullGroup g;
+FullGroup& group(Shape shape = Shape::Short) {
+    if (shape == Shape::Long) {
+        static FullGroup g(Shape::Long);
+        return g;
+    }
+    static FullGroup g(Shape::Short);
     return g;
 }
 
@@ -210,7 +227,7 @@ BENCHMARK(BM_DiskWrite)->Unit(benchmark::kMillisecond);
 // Each iteration times bare iconv's encode of the same text and the disk's cost of the same
 // bytes just before the writer.
 void BM_WriteGroupFile(benchmark::State& state) {
-    FullGroup& g = group();
+    FullGroup& g = group(Shape(state.range(0)));
     BareIconv iconv;
     std::vector<char> out;
     ItemTable table;
@@ -235,6 +252,11 @@ void BM_WriteGroupFile(benchmark::State& state) {
     state.counters["disk_ms"] = diskMs / n;
     state.counters["per_iconv_disk"] = writerMs / (iconvMs + diskMs);
 }
-BENCHMARK(BM_WriteGroupFile)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_WriteGroupFile)
+    ->ArgName("long")
+    ->Arg(int(Shape::Short))
+    ->Arg(int(Shape::Long))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 } // namespace

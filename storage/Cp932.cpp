@@ -51,7 +51,7 @@ const DecodeTables& decodeTables() {
 
 // The bytes written for each BMP unit: a single byte (below 0x100), lead << 8 | trail, or
 // NoBytes. Only characters that read back as themselves are there, the look-alikes aside.
-constexpr std::uint16_t NoBytes = 0xFFFF;
+constexpr std::uint16_t NoBytes = Cp932::Encoder::NoBytes;
 
 struct EncodeTables {
     EncodeTables() {
@@ -125,32 +125,29 @@ DecodeResult Cp932::decode(const QByteArray& bytes) {
     return result;
 }
 
+Cp932::Encoder::Encoder() : bytes_(encodeTables().bytes.data()) {}
+
+qsizetype Cp932::encodeInto(QStringView text, char* out, qsizetype& errorIndex) {
+    return Encoder().encode(text, out, errorIndex);
+}
+
+QString Cp932::characterAt(QStringView text, qsizetype index) {
+    const bool pair = text[index].isHighSurrogate() && index + 1 < text.size() &&
+                      text[index + 1].isLowSurrogate();
+    return text.mid(index, pair ? 2 : 1).toString();
+}
+
 EncodeResult Cp932::encode(QStringView text) {
     EncodeResult result;
-    const std::array<std::uint16_t, 65536>& table = encodeTables().bytes;
-    const char16_t* units = text.utf16();
-    const qsizetype n = text.size();
-    result.bytes.resize(n * 2);
-    auto* out = reinterpret_cast<unsigned char*>(result.bytes.data());
-    unsigned char* o = out;
-    for (qsizetype i = 0; i < n; ++i) {
-        const std::uint16_t b = table[units[i]];
-        if (b < 0x100) {
-            *o++ = static_cast<unsigned char>(b);
-        } else if (b != NoBytes) {
-            *o++ = static_cast<unsigned char>(b >> 8);
-            *o++ = static_cast<unsigned char>(b);
-        } else {
-            result.bytes.clear();
-            result.ok = false;
-            result.errorIndex = i;
-            const bool pair = QChar::isHighSurrogate(units[i]) && i + 1 < n &&
-                              QChar::isLowSurrogate(units[i + 1]);
-            result.badCharacter = text.mid(i, pair ? 2 : 1).toString();
-            return result;
-        }
+    result.bytes.resize(text.size() * 2);
+    const qsizetype written = encodeInto(text, result.bytes.data(), result.errorIndex);
+    if (written < 0) {
+        result.bytes.clear();
+        result.ok = false;
+        result.badCharacter = characterAt(text, result.errorIndex);
+        return result;
     }
-    result.bytes.truncate(o - out);
+    result.bytes.truncate(written);
     return result;
 }
 

@@ -32,11 +32,52 @@ public:
     static DecodeResult decode(const QByteArray& bytes);
     static EncodeResult encode(QStringView text);
 
+    // Encodes text into out, which must have room for two bytes a unit, and returns the bytes
+    // written; -1 when a character cannot be held, with errorIndex set to where it stands (the
+    // bytes before it are written). Lets a writer encode piece by piece into one buffer.
+    static qsizetype encodeInto(QStringView text, char* out, qsizetype& errorIndex);
+    // The character at index: one unit, or two for a surrogate pair.
+    static QString characterAt(QStringView text, qsizetype index);
+
     // Decodes size bytes into out, which must have room for size units, and returns the units
     // written. errorOffset becomes the offset of the first invalid sequence (the units before it
     // are written), or -1.
     static qsizetype decodeInto(const char* bytes, qsizetype size, char16_t* out,
                                 qsizetype& errorOffset);
+
+    // The encoding table, fetched once for many short texts (the fields of a group).
+    class Encoder {
+    public:
+        Encoder();
+        // As encodeInto.
+        qsizetype encode(QStringView text, char* out, qsizetype& errorIndex) const {
+            const char16_t* units = text.utf16();
+            const qsizetype n = text.size();
+            auto* const start = reinterpret_cast<unsigned char*>(out);
+            unsigned char* o = start;
+            for (qsizetype i = 0; i < n; ++i) {
+                const std::uint16_t b = bytes_[units[i]];
+                if (b < 0x100) {
+                    *o++ = static_cast<unsigned char>(b);
+                } else if (b != NoBytes) {
+                    o[0] = static_cast<unsigned char>(b >> 8);
+                    o[1] = static_cast<unsigned char>(b);
+                    o += 2;
+                } else {
+                    errorIndex = i;
+                    return -1;
+                }
+            }
+            errorIndex = -1;
+            return o - start;
+        }
+
+        // A unit's entry: a single byte (below 0x100), lead << 8 | trail, or NoBytes.
+        static constexpr std::uint16_t NoBytes = 0xFFFF;
+
+    private:
+        const std::uint16_t* bytes_;
+    };
 
     struct Run {
         qsizetype units = 0;    // units written to out

@@ -477,28 +477,53 @@ GroupReadOutcome checkPath(const QString& path) {
     return {};
 }
 
-// A growing run of UTF-16 units, written without the checks of QString::append.
-class TextBuffer {
+// The file's text, encoded as it is laid out, into one buffer of bytes made once: no copy of
+// the whole text in between. size() counts the text's units, so positions in the text still
+// say where an item, a field or a character stands. The first character that cannot be
+// written is noted, and nothing after it is encoded.
+class EncodedText {
 public:
-    TextBuffer() : data_(1 << 16, Qt::Uninitialized) {}
-    void reserve(qsizetype more) {
-        if (used_ + more > data_.size())
-            data_.resize(std::max(data_.size() * 2, used_ + more));
+    explicit EncodedText(qsizetype units) : bytes_(units * 2, Qt::Uninitialized) {}
+    void reserve(qsizetype moreUnits) {
+        if (written_ + moreUnits * 2 > bytes_.size())
+            bytes_.resize(std::max(bytes_.size() * 2, written_ + moreUnits * 2));
     }
     void put(QStringView v) {
-        if (v.isEmpty())
-            return; // an empty view may have no data at all
-        reserve(v.size());
-        std::memcpy(static_cast<void*>(data_.data() + used_), v.utf16(),
-                    size_t(v.size()) * sizeof(char16_t));
-        used_ += v.size();
+        if (!v.isEmpty() && !failed()) { // an empty view may have no data at all
+            reserve(v.size());
+            qsizetype bad = -1;
+            const qsizetype n = encoder_.encode(v, bytes_.data() + written_, bad);
+            if (n < 0) {
+                errorIndex_ = units_ + bad;
+                badCharacter_ = Cp932::characterAt(v, bad);
+            } else {
+                written_ += n;
+            }
+        }
+        units_ += v.size();
     }
-    qsizetype size() const { return used_; }
-    QStringView view() const { return QStringView(data_).first(used_); }
+    qsizetype size() const { return units_; }
+    bool failed() const { return errorIndex_ >= 0; }
+    EncodeResult result() && {
+        EncodeResult r;
+        if (failed()) {
+            r.ok = false;
+            r.errorIndex = errorIndex_;
+            r.badCharacter = std::move(badCharacter_);
+            return r;
+        }
+        bytes_.truncate(written_);
+        r.bytes = std::move(bytes_);
+        return r;
+    }
 
 private:
-    QString data_;
-    qsizetype used_ = 0;
+    Cp932::Encoder encoder_;
+    QByteArray bytes_;
+    qsizetype written_ = 0;
+    qsizetype units_ = 0;
+    qsizetype errorIndex_ = -1;
+    QString badCharacter_;
 };
 
 struct FieldScan {
@@ -508,15 +533,9 @@ struct FieldScan {
 
 FieldScan scanField(QStringView v) {
     FieldScan scan;
-    for (qsizetype i = 0; i < v.size(); ++i) {
-        const QChar c = v[i];
-        if (c == u'\r') {
-            if (scan.carriageReturn < 0)
-                scan.carriageReturn = i;
-        } else if (c != u' ' && c != u'\t') {
-            scan.blank = false;
-        }
-    }
+    // Qt's search runs many units at a time; the blank test mostly stops at the first unit.
+    scan.carriageReturn = v.indexOf(u'\r');
+    scan.blank = std::all_of(v.begin(), v.end(), [](QChar c) { return c == u' ' || c == u'\t'; });
     return scan;
 }
 
@@ -592,8 +611,14 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
     GroupWriteOutcome outcome;
     const std::vector<Item>& items = table.items();
 
-    // The whole text is laid out in one buffer: a group of 32,767 items is written at once.
-    TextBuffer text;
+    // The whole text is laid out and encoded in one buffer, made once at its full size: a group
+    // of 32,767 items, or of long fields, is written at once.
+    qsizetype total = HeaderLine1.size() + HeaderLine2.size() + 6;
+    for (const Item& item : items)
+        total += item.question.size() + item.answer.size() + item.note.size() +
+                 item.importance.size() + item.timesAsked.size() + item.timesCorrect.size() +
+                 item.averageTime.size() + 20;
+    EncodedText text(total);
     text.put(HeaderLine1);
     text.put(u"\r\n");
     text.put(HeaderLine2);
@@ -607,7 +632,8 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
     // the user always hears of the first item at fault.
     std::optional<GroupWriteOutcome> lineFault;
     qsizetype lineFaultIndex = 0; // where it stands in the text
-    for (size_t i = 0; i < items.size() && !lineFault; ++i) {
+    // A character that cannot be written ends the scan too: any line fault after it comes later.
+    for (size_t i = 0; i < items.size() && !lineFault && !text.failed(); ++i) {
         const Item& item = items[i];
         // The question's text follows "Q:", the answer's "\r\nA:", the note's "\r\n".
         const qsizetype questionStart = text.size() + 2;
@@ -661,8 +687,8 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
         text.put(u"\r\n\r\n");
     }
 
-    // Encode all of it before touching the disk, so a refusal changes nothing.
-    const EncodeResult encoded = Cp932::encode(text.view());
+    // All of it is encoded before the disk is touched, so a refusal changes nothing.
+    const EncodeResult encoded = std::move(text).result();
     if (lineFault && (encoded.ok || encoded.errorIndex > lineFaultIndex))
         return *lineFault;
     if (!encoded.ok) {
