@@ -1,4 +1,5 @@
 #include "FontWarmUp.h"
+#include "MemoryPolicy.h"
 #include "model/Clock.h"
 #include "model/GroupDocument.h"
 #include "model/Options.h"
@@ -38,6 +39,7 @@ void nameTheProgram() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    returnLargeBlocksWhenFreed();
     // Before any thread starts (they inherit the mask): a SIGTERM that comes before its
     // watcher is in waits for it instead of killing the program halfway through start-up.
     holdTerminationSignal();
