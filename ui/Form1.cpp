@@ -126,9 +126,11 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
     // A focused button is pressed by Enter, as the importance field's rule expects.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(true);
-    // Previous and next leave the focus on their button, also when pressed by Alt+B or Alt+N.
-    focusOnAccessKey(*ui_->mae);
-    focusOnAccessKey(*ui_->tugi);
+    // Access keys press at once; previous and next leave the focus on their button, also
+    // when pressed by Alt+B or Alt+N.
+    pressOnAccessKeys(*this);
+    pressOnAccessKey(*ui_->mae, AccessKeyFocus::OnButton);
+    pressOnAccessKey(*ui_->tugi, AccessKeyFocus::OnButton);
 
     layOut();
     clearItemView();
@@ -294,6 +296,9 @@ void Form1::showRecordTexts(const QString& timesAsked, const QString& timesCorre
                                {ui_->heikint, ui_->koumoku7, averageTime}};
     for (const auto& [label, caption, text] : labels) {
         label->setText(text);
+        // Read with its caption, and by it alone while empty: an empty label would be read by
+        // its frame's caption, four times "記録".
+        label->setAccessibleName(caption->text() + text);
         // Placed by hand, not by a layout: only this keeps a longer text unclipped. The
         // value sits on its caption's line, whatever height the font gives it.
         label->adjustSize();
@@ -456,7 +461,7 @@ bool Form1::sharedAccessKey(QEvent& event) {
     const auto& shortcut = static_cast<QShortcutEvent&>(event);
     if (!shortcut.isAmbiguous() || shortcut.key() != QKeySequence::mnemonic(ui_->modosu->text()))
         return false;
-    ui_->modosu->animateClick();
+    pressFromKeyboard(*ui_->modosu, AccessKeyFocus::Stays);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "model/GroupDocument.h"
 #include "model/GroupSort.h"
 #include "model/Options.h"
+#include "ui/AccessKeys.h"
 #include "ui/Services.h"
 
 #include <QComboBox>
@@ -37,11 +38,17 @@ Form10::Form10(const MainContext& main) : ToolDialog(main.view.widget()), main_(
     combo1_->addItems({u"重要度"_s, u"出題回数"_s, u"正答率"_s, u"逆順"_s, u"ランダム"_s});
     combo1_->setCurrentIndex(0);
     combo1_->setAccessibleName(u"ソート方法"_s);
+    // A list's own name is its current entry: a screen reader names it by its caption, which
+    // is the instruction above it.
+    label1_->setBuddy(combo1_);
 
-    option1_ = new QRadioButton(u"昇順"_s, this);
+    choices_ = new QWidget(this);
+    choices_->setObjectName(u"sortDirection"_s);
+    choices_->setAccessibleName(u"ソートの順序"_s);
+    option1_ = new QRadioButton(u"昇順"_s, choices_);
     option1_->setObjectName(u"Option1"_s);
     option1_->setChecked(true);
-    option2_ = new QRadioButton(u"降順"_s, this);
+    option2_ = new QRadioButton(u"降順"_s, choices_);
     option2_->setObjectName(u"Option2"_s);
 
     command1_ = new QPushButton(u"ソート開始(&S)"_s, this);
@@ -56,6 +63,7 @@ Form10::Form10(const MainContext& main) : ToolDialog(main.view.widget()), main_(
     connect(combo1_, &QComboBox::currentIndexChanged, this, &Form10::methodChanged);
     connect(command1_, &QPushButton::clicked, this, &Form10::runSort);
     connect(command2_, &QPushButton::clicked, this, &QDialog::close);
+    pressOnAccessKeys(*this);
 
     arrangeControls();
     combo1_->setFocus();
@@ -71,6 +79,7 @@ void Form10::arrangeControls() {
     option1_->move(option1_->x(), middle - option1_->height() / 2);
     place(*option2_, std::max(198, option1_->geometry().right() + 1 + 6), 0, 0, 15);
     option2_->move(option2_->x(), middle - option2_->height() / 2);
+    fitGroupAround(*choices_);
 
     const int buttonTop = std::max(96, combo1_->geometry().bottom() + 1 + 19);
     place(*command1_, 159, buttonTop, 103, 28);

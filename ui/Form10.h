@@ -28,6 +28,8 @@ private:
     MainContext main_;
     QLabel* label1_ = nullptr;
     QComboBox* combo1_ = nullptr;
+    // The option buttons' group, which a screen reader names them by.
+    QWidget* choices_ = nullptr;
     QRadioButton* option1_ = nullptr;
     QRadioButton* option2_ = nullptr;
     QPushButton* command1_ = nullptr;

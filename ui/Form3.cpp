@@ -4,11 +4,13 @@
 #include "model/OptionKeys.h"
 #include "model/TimeLimits.h"
 #include "storage/SettingsStore.h"
+#include "ui/AccessKeys.h"
 #include "ui/ColorChooser.h"
 #include "ui/FieldRules.h"
 #include "ui/FileChooser.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
+#include "ui/ToolDialog.h"
 #include "ui_Form3.h"
 
 #include <QAbstractItemView>
@@ -65,6 +67,9 @@ Form3::Form3(Services& services, OptionsModel& options, QWidget* parent)
     ui_->Label3->setBuddy(ui_->Text2);
     ui_->Label7->setBuddy(ui_->Combo2);
     ui_->Label6->setBuddy(ui_->Text3);
+    // The unit beside a limit field is heard with it.
+    ui_->Text1->setAccessibleDescription(ui_->Label4->text());
+    ui_->Text2->setAccessibleDescription(ui_->Label5->text());
     for (QLineEdit* field : {ui_->Text1, ui_->Text2}) {
         field->installEventFilter(this);
         // Only the digits 0 to 9 are typed here; an input method would commit others.
@@ -74,6 +79,7 @@ Form3::Form3(Services& services, OptionsModel& options, QWidget* parent)
     showOptions();
     showSchemeColors();
     connectControls();
+    pressOnAccessKeys(*this);
     connect(&options_, &OptionsModel::changed, this, [this] {
         // While the window is open its controls are the options; they change nothing else.
         if (!isVisible())
@@ -147,6 +153,7 @@ void Form3::showSchemeColors() {
     const QColor back = toQColor(options_.schemeBackColor());
     const QColor fore = toQColor(options_.schemeForeColor());
     paintIn(*ui_->Combo2, back, fore);
+    drawFaceFlat(*ui_->Combo2);
     // The open list is a window of its own.
     paintIn(*ui_->Combo2->view(), back, fore);
 }

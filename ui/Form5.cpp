@@ -49,7 +49,8 @@ Form5::Form5(const MainContext& c, AddInsertMode mode)
 
     connect(ui_->Command1, &QPushButton::clicked, this, &Form5::store);
     // A refused item leaves the focus on the button, also when it was pressed by Alt+V.
-    focusOnAccessKey(*ui_->Command1);
+    pressOnAccessKeys(*this);
+    pressOnAccessKey(*ui_->Command1, AccessKeyFocus::OnButton);
     connect(ui_->Command2, &QPushButton::clicked, this, &QDialog::close);
     // Captionless boxes: named after what they switch, as their status messages say it.
     ui_->Check1->setAccessibleName(u"ENTERキーによる備考欄の入力"_s);

@@ -5,6 +5,7 @@
 #include "model/ItemRules.h"
 #include "model/ItemTable.h"
 #include "model/Options.h"
+#include "ui/AccessKeys.h"
 #include "ui/Prompter.h"
 #include "ui/Services.h"
 #include "ui/WindowPlacement.h"
@@ -82,6 +83,7 @@ Form6::Form6(const MainContext& c) : QDialog(&c.view.widget()), main_(c) {
 
     connect(command1_, &QPushButton::clicked, this, &Form6::deleteSelected);
     connect(command2_, &QPushButton::clicked, this, &QWidget::close);
+    pressOnAccessKeys(*this);
 
     arrangeControls();
     list_->setFocus();

@@ -1,5 +1,6 @@
 #include "ui/Form7.h"
 
+#include "ui/AccessKeys.h"
 #include "ui/MainView.h"
 #include "ui/ProgramIcon.h"
 #include "ui/WindowPlacement.h"
@@ -46,6 +47,7 @@ Form7::Form7(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::Form7>
         value->setCursorPosition(0);
     }
     connect(ui_->Command1, &QPushButton::clicked, this, &QDialog::close);
+    pressOnAccessKeys(*this);
     ui_->Command1->setDefault(true);
     ui_->Command1->setFocus();
     layOut();

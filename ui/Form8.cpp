@@ -3,6 +3,7 @@
 #include "model/GroupDocument.h"
 #include "model/GroupStatistics.h"
 #include "model/Options.h"
+#include "ui/AccessKeys.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -38,6 +39,7 @@ Form8::Form8(const MainContext& main) : ToolDialog(main.view.widget()) {
     command1_ = new QPushButton(u"閉じる(&C)"_s, this);
     command1_->setObjectName(u"Command1"_s);
     connect(command1_, &QPushButton::clicked, this, &QDialog::close);
+    pressOnAccessKeys(*this);
     place(*command1_, 0, std::max(96, bottom + 9), 106, 25);
     // Wider lines widen the window; the button stays centred in it.
     fitAround(DesignWidth, 0, DesignMargin);

@@ -2,6 +2,7 @@
 
 #include "model/GroupDocument.h"
 #include "model/Options.h"
+#include "ui/AccessKeys.h"
 #include "ui/FieldRules.h"
 #include "ui/StatusPanel.h"
 
@@ -35,10 +36,13 @@ Form9::Form9(const MainContext& main) : ToolDialog(main.view.widget()), main_(ma
     label1_->setObjectName(u"Label1"_s);
     label1_->setTextFormat(Qt::PlainText);
 
-    option1_ = new QRadioButton(u"問題"_s, this);
+    choices_ = new QWidget(this);
+    choices_->setObjectName(u"searchColumn"_s);
+    choices_->setAccessibleName(u"検索対象"_s);
+    option1_ = new QRadioButton(u"問題"_s, choices_);
     option1_->setObjectName(u"Option1"_s);
     option1_->setChecked(true);
-    option2_ = new QRadioButton(u"解答"_s, this);
+    option2_ = new QRadioButton(u"解答"_s, choices_);
     option2_->setObjectName(u"Option2"_s);
     check1_ = new QCheckBox(u"完全一致のみ対象"_s, this);
     check1_->setObjectName(u"Check1"_s);
@@ -46,6 +50,8 @@ Form9::Form9(const MainContext& main) : ToolDialog(main.view.widget()), main_(ma
     text1_ = new QLineEdit(this);
     text1_->setObjectName(u"Text1"_s);
     text1_->setAccessibleName(u"検索文字列"_s);
+    // The instruction says where the search starts, which a screen reader hears in the field.
+    text1_->setAccessibleDescription(label1_->text());
     text1_->installEventFilter(this);
 
     command1_ = new QPushButton(u"検索(&S)"_s, this);
@@ -70,6 +76,7 @@ Form9::Form9(const MainContext& main) : ToolDialog(main.view.widget()), main_(ma
 
     connect(command1_, &QPushButton::clicked, this, &Form9::search);
     connect(command2_, &QPushButton::clicked, this, &QDialog::close);
+    pressOnAccessKeys(*this);
 
     arrangeControls();
     text1_->setFocus();
@@ -80,9 +87,10 @@ void Form9::arrangeControls() {
     const int choiceTop = std::max(45, label1_->geometry().bottom() + 1 + 4);
     place(*option1_, 24, choiceTop, 0, 16);
     place(*option2_, std::max(81, option1_->geometry().right() + 1 + 6), choiceTop, 0, 16);
-    place(*check1_, std::max(240, option2_->geometry().right() + 1 + 12), choiceTop + 3, 0, 13);
+    fitGroupAround(*choices_);
+    place(*check1_, std::max(240, choices_->geometry().right() + 1 + 12), choiceTop + 3, 0, 13);
     const int textTop =
-        std::max(66, std::max(option1_->geometry().bottom(), check1_->geometry().bottom()) + 1 + 4);
+        std::max(66, std::max(choices_->geometry().bottom(), check1_->geometry().bottom()) + 1 + 4);
     place(*text1_, 21, textTop, 340, 18);
     const int buttonTop = std::max(102, text1_->geometry().bottom() + 1 + 18);
     place(*command1_, 162, buttonTop, 103, 28);

@@ -45,6 +45,8 @@ private:
     MainContext main_;
     bool continueBelow_ = false;
     QLabel* label1_ = nullptr;
+    // The option buttons' group, which a screen reader names them by.
+    QWidget* choices_ = nullptr;
     QRadioButton* option1_ = nullptr;
     QRadioButton* option2_ = nullptr;
     QCheckBox* check1_ = nullptr;

@@ -1,6 +1,9 @@
 #include "ui/Prompter.h"
 
+#include "ui/AccessKeys.h"
+
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -65,6 +68,33 @@ std::vector<PromptAnswer> answersOf(PromptButtons buttons) {
     return {PromptAnswer::Ok};
 }
 
+// A message box also takes a button's letter without Alt, and Qt presses that button 100 ms
+// late as well: the key presses it at once here.
+class BareLetterPresses : public QObject {
+public:
+    explicit BareLetterPresses(QMessageBox& box) : QObject(&box), box_(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &box_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return false;
+        for (QAbstractButton* button : box_.buttons()) {
+            const QKeySequence shortcut = button->shortcut();
+            if (!shortcut.isEmpty() && shortcut[0].key() == key.key() && button->isEnabled()) {
+                pressFromKeyboard(*button, AccessKeyFocus::Stays);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QMessageBox& box_;
+};
+
 } // namespace
 
 PromptAnswer MessageBoxPrompter::ask(const Prompt& prompt) {
@@ -90,6 +120,8 @@ PromptAnswer MessageBoxPrompter::ask(const Prompt& prompt) {
     // A default that the set does not hold falls back to the first button.
     box.setDefaultButton(defaultButton ? defaultButton : buttons.front().first);
     box.setEscapeButton(escapeButton);
+    pressOnAccessKeys(box);
+    box.installEventFilter(new BareLetterPresses(box));
 
     box.exec();
     // No button clicked (the application is quitting, or the box was closed some other way):

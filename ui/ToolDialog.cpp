@@ -7,10 +7,13 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +53,16 @@ void ToolDialog::place(QWidget& control, int left, int top, int width, int heigh
     control.setGeometry(left, top, std::max(width, need.width()), std::max(height, need.height()));
 }
 
+void ToolDialog::fitGroupAround(QWidget& group) {
+    const QList<QWidget*> members = group.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QRect around;
+    for (const QWidget* member : members)
+        around = around.united(member->geometry());
+    for (QWidget* member : members)
+        member->move(member->pos() - around.topLeft());
+    group.setGeometry(around.translated(group.pos()));
+}
+
 void ToolDialog::fitAround(int width, int height, int margin) {
     int right = 0;
     int bottom = 0;
@@ -69,6 +82,49 @@ int buttonCaptionWidth(const QPushButton& button) {
            2 * button.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) + 4;
 }
 
+namespace {
+
+class FlatComboStyle : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (control != CC_ComboBox || !combo || combo->editable) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QColor back = option->palette.color(QPalette::Button);
+        const QColor fore = option->palette.color(QPalette::ButtonText);
+        painter->save();
+        painter->fillRect(option->rect, back);
+        painter->setPen(fore);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        if (option->state & State_HasFocus) {
+            // A second line inside the first: the focus shows in the scheme's colours too.
+            painter->drawRect(option->rect.adjusted(1, 1, -2, -2));
+        }
+        QStyleOption arrow(*option);
+        arrow.rect = subControlRect(CC_ComboBox, combo, SC_ComboBoxArrow, widget);
+        arrow.palette.setColor(QPalette::ButtonText, fore);
+        arrow.palette.setColor(QPalette::WindowText, fore);
+        arrow.palette.setColor(QPalette::Text, fore);
+        proxy()->drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+void drawFaceFlat(QComboBox& combo) {
+    if (dynamic_cast<FlatComboStyle*>(combo.style()))
+        return;
+    // Not owned by the widget: kept as its child, so it goes with it.
+    auto* style = new FlatComboStyle;
+    style->setParent(&combo);
+    combo.setStyle(style);
+}
+
 void applySchemeColors(QWidget& control, const OptionsModel& options) {
     const auto color = [](ColorValue v) { return QColor(redOf(v), greenOf(v), blueOf(v)); };
     const QColor back = color(options.schemeBackColor());
@@ -85,8 +141,10 @@ void applySchemeColors(QWidget& control, const OptionsModel& options) {
             palette.setColor(role, fore);
     }
     control.setPalette(palette);
-    if (combo)
+    if (combo) {
         combo->view()->setPalette(palette);
+        drawFaceFlat(*combo);
+    }
 }
 
 } // namespace tavrik

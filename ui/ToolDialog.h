@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class QComboBox;
 class QPushButton;
 
 namespace tavrik {
@@ -27,6 +28,10 @@ protected:
     // Geometry from a design rectangle (pixels at 96 dpi), widened and heightened to the
     // control's own need; a label or check box takes its text's size when `width` is 0.
     static void place(QWidget& control, int left, int top, int width = 0, int height = 0);
+    // A group whose members were placed by design rectangles as if it were the dialog (it
+    // stands at the dialog's origin until then) becomes just large enough for them, which
+    // keep their places in the dialog.
+    static void fitGroupAround(QWidget& group);
     // Makes the dialog's client area at least `width` x `height` and large enough for every
     // child, with `margin` to the right of and below the furthest one.
     void fitAround(int width, int height, int margin);
@@ -41,5 +46,9 @@ int buttonCaptionWidth(const QPushButton& button);
 // Gives a text box or list (and a drop-down list, closed and open) the colour scheme's
 // background and text colour.
 void applySchemeColors(QWidget& control, const OptionsModel& options);
+
+// Draws the face of a drop-down list flat in exactly its palette's button colours (background,
+// and text for the text, the frame and the arrow), where the style would shade it.
+void drawFaceFlat(QComboBox& combo);
 
 } // namespace tavrik

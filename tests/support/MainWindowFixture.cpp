@@ -4,12 +4,15 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -74,13 +77,49 @@ QString focusName() {
     return w ? w->objectName() : QString();
 }
 
+namespace {
+
+bool hasText(const QAccessibleInterface* face, QAccessible::Text kind = QAccessible::Name) {
+    return face && !face->text(kind).trimmed().isEmpty();
+}
+
+// A caption the screen reader takes as the control's label (a buddy, or the frame around it).
+bool hasCaption(const QAccessibleInterface& face) {
+    const auto labels = face.relations(QAccessible::Label);
+    return std::any_of(labels.begin(), labels.end(),
+                       [](const auto& label) { return hasText(label.first); });
+}
+
+// Option buttons are told apart by their own captions, and together by their group's name.
+bool inNamedGroup(const QWidget& button, const QWidget& window) {
+    for (const QWidget* w = button.parentWidget(); w && w != &window; w = w->parentWidget())
+        if (hasText(QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w))))
+            return true;
+    return false;
+}
+
+bool isNameless(QWidget& w, QWidget& window) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&w);
+    if (auto* label = qobject_cast<QLabel*>(&w))
+        return label->isVisibleTo(&window) && label->text().isEmpty() &&
+               label->accessibleName().isEmpty() && hasText(face);
+    if (!(w.focusPolicy() & Qt::TabFocus))
+        return false;
+    if (!face)
+        return true;
+    if (qobject_cast<QComboBox*>(&w))
+        return !hasCaption(*face);
+    if (qobject_cast<QRadioButton*>(&w) && !inNamedGroup(w, window))
+        return true;
+    return !hasText(face);
+}
+
+} // namespace
+
 QStringList namelessControls(QWidget& window) {
     QStringList out;
     for (QWidget* w : window.findChildren<QWidget*>()) {
-        if (!(w->focusPolicy() & Qt::TabFocus) || w->window() != &window)
-            continue;
-        const QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
-        if (!face || face->text(QAccessible::Name).trimmed().isEmpty())
+        if (w->window() == &window && isNameless(*w, window))
             out << w->objectName();
     }
     return out;

@@ -61,8 +61,10 @@ struct MainWindowFixture {
 // The objectName of the focused widget, empty when none has the focus.
 QString focusName();
 
-// The objectNames of the controls in `window` that the keyboard can reach but that a screen
-// reader would announce without a name.
+// The objectNames of the controls in `window` that a screen reader would announce without a
+// name of their own: a control the keyboard reaches with no name (a drop-down list counts as
+// named only by a caption, since its name is its current entry), an option button whose group
+// has no name, and a shown label that is empty and so is read by its frame's caption.
 QStringList namelessControls(QWidget& window);
 
 // Delivers the layout requests that a change of a widget's size hint posts; each round takes

@@ -227,9 +227,30 @@ private slots:
             QCOMPARE(a->text(QAccessible::Name), caption->text());
         }
         QVERIFY(!f.find(u"List1"_s)->accessibleName().isEmpty());
-        for (const QString& data :
-             {u"Label1"_s, u"syukaisu"_s, u"seikaisu"_s, u"seitou"_s, u"heikint"_s})
-            QVERIFY(f.find(data)->accessibleName().isEmpty());
+        QVERIFY(f.find(u"Label1"_s)->accessibleName().isEmpty());
+    }
+
+    // A record value is read with its caption; with no group open, by its caption alone, and
+    // not by its frame's caption "記録".
+    void recordValuesAreReadWithTheirCaptions() {
+        Fixture f;
+        const QStringList values{u"syukaisu"_s, u"seikaisu"_s, u"seitou"_s, u"heikint"_s};
+        const auto names = [&] {
+            QStringList out;
+            for (const QString& value : values)
+                out << QAccessible::queryAccessibleInterface(f.find(value))
+                           ->text(QAccessible::Name);
+            return out;
+        };
+        QCOMPARE(names(), (QStringList{u"出題回数："_s, u"正解回数："_s, u"正答率："_s,
+                                       u"平均所要時間："_s}));
+        QCOMPARE(test::namelessControls(f.window), QStringList());
+        f.MainWindowFixture::fill(
+            {{u"犬"_s, u"dog"_s, {}, u"0"_s, u"5"_s, u"4"_s, u"80"_s, u"2.5"_s}}, 0);
+        QCOMPARE(names(), (QStringList{u"出題回数：5"_s, u"正解回数：4"_s, u"正答率：80%"_s,
+                                       u"平均所要時間：2.5秒"_s}));
+        // The label's own text is still the bare value.
+        QCOMPARE(f.label(u"seitou"_s), u"80%"_s);
     }
 
     void refreshShowsTheSelectedRow() {

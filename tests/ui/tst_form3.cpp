@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -432,6 +433,27 @@ private slots:
                 QCOMPARE(p.color(QPalette::ButtonText), qcolor(fore));
                 QCOMPARE(p.color(QPalette::Text), qcolor(fore));
             }
+            // Drawn flat in exactly these colours, not shaded by the style: the face inside the
+            // frame is the background, and the frame and the text are the text colour.
+            const QImage face = combo->grab().toImage();
+            const int w = face.width();
+            const int h = face.height();
+            for (int x = 3; x < w - 3; ++x)
+                for (int y : {3, h - 4})
+                    QVERIFY2(face.pixelColor(x, y) == qcolor(back),
+                             qPrintable(u"%1,%2"_s.arg(x).arg(y)));
+            QCOMPARE(face.pixelColor(0, h / 2), qcolor(fore));
+            // Glyphs are smoothed: some pixel of the entry's text is nearer the text colour.
+            const auto distance = [](QColor a, QColor b) {
+                return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                       std::abs(a.blue() - b.blue());
+            };
+            bool textDrawn = false;
+            for (int x = 3; x < w / 2 && !textDrawn; ++x)
+                for (int y = 3; y < h - 3 && !textDrawn; ++y)
+                    textDrawn = distance(face.pixelColor(x, y), qcolor(fore)) <
+                                distance(face.pixelColor(x, y), qcolor(back));
+            QVERIFY(textDrawn);
             pressOk();
         }));
         QCOMPARE(window().list()->palette().color(QPalette::Base), qcolor(back));

@@ -630,11 +630,11 @@ private slots:
         QLineEdit* importance = control(u"jyuuyou"_s);
         importance->setFocus();
         QTest::keyClick(importance, Qt::Key_V, Qt::AltModifier);
-        // An access key presses its button with a short animation.
-        QTRY_COMPARE(env_->document.items().count(), 1);
+        // Pressed at once, with no animation in between.
+        QCOMPARE(env_->document.items().count(), 1);
         QCOMPARE(dialog_->statusText(), u"追加しました。"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
-        QTRY_VERIFY(!dialog_->isVisible());
+        QVERIFY(!dialog_->isVisible());
     }
 
     void mouseFocusSelectsWholeText() {

@@ -4,15 +4,18 @@
 #include "ui/ProgramIcon.h"
 #include "ui/WindowPlacement.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 #include <memory>
 
@@ -48,6 +51,18 @@ class TestHelpWindows : public QObject {
         return ran;
     }
 
+    // What the tool tip shows when the mouse rests on `widget` (empty: none).
+    static QString toolTipOf(QWidget& widget) {
+        // A tip goes a moment after it is told to.
+        QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            return u"<a tip stays>"_s;
+        const QPoint at = widget.rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, widget.mapToGlobal(at));
+        QApplication::sendEvent(&widget, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
 private slots:
     void initTestCase() { test::useScratchSettings(); }
     void init() {
@@ -76,6 +91,31 @@ private slots:
         item->trigger();
         QCOMPARE(window().statusText(), status);
         QVERIFY(env_->prompter.asked.empty());
+    }
+
+    // A path wider than the status bar is drawn with an ellipsis in its middle and comes whole
+    // as the tool tip; the panel's text, which a screen reader reads, stays whole. A short one
+    // is drawn as it is, with no tool tip.
+    void aLongGroupNameIsElidedInTheMiddle() {
+        QString path = u"/home/u"_s;
+        while (path.size() < 400)
+            path += u"/とても長いフォルダの名前"_s;
+        path += u"/英単語.txt"_s;
+        env_->document.setCurrentPath(path);
+        action(u"hensyutyuh"_s)->trigger();
+        auto* panel = window().findChild<QLabel*>(u"statusPanel"_s);
+        QCOMPARE(panel->text(), path);
+        QCOMPARE(QAccessible::queryAccessibleInterface(panel)->text(QAccessible::Name), path);
+        QVERIFY(window().width() < panel->fontMetrics().horizontalAdvance(path));
+        const QString elided =
+            panel->fontMetrics().elidedText(path, Qt::ElideMiddle, panel->contentsRect().width());
+        QVERIFY(elided.startsWith(u"/home/u/"_s) && elided.endsWith(u"/英単語.txt"_s));
+        const QImage drawn = panel->grab().toImage();
+        QCOMPARE(toolTipOf(*panel), path);
+
+        panel->setText(elided);
+        QCOMPARE(drawn, panel->grab().toImage());
+        QCOMPARE(toolTipOf(*panel), QString());
     }
 
     void helpBoxes_data() {

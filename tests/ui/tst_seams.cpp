@@ -167,6 +167,35 @@ private slots:
         QCOMPARE(texts, QStringList{u"OK"_s});
     }
 
+    // A box's access keys (Alt with the underlined letter, or the letter alone) answer it at
+    // once: the box is gone when the key returns, with no press animation in between.
+    void accessKeysAnswerTheBoxAtOnce_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("alt");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Alt+N") << int(Qt::Key_N) << true << int(PromptAnswer::No);
+        QTest::newRow("Alt+Y") << int(Qt::Key_Y) << true << int(PromptAnswer::Yes);
+        QTest::newRow("N") << int(Qt::Key_N) << false << int(PromptAnswer::No);
+    }
+    void accessKeysAnswerTheBoxAtOnce() {
+        QFETCH(int, key);
+        QFETCH(bool, alt);
+        QFETCH(int, expected);
+        QVERIFY(installJapaneseTranslations(*qApp));
+        bool goneAtOnce = false;
+        WhenShown<QMessageBox> driver([&](QMessageBox* box) {
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key(key),
+                            alt ? Qt::AltModifier : Qt::NoModifier);
+            goneAtOnce = !box->isVisible();
+        });
+        MessageBoxPrompter prompter;
+        const PromptAnswer answer = prompter.ask(
+            {u"x"_s, PromptIcon::Question, PromptButtons::YesNoCancel, PromptAnswer::Yes});
+        QVERIFY(driver.acted());
+        QVERIFY(goneAtOnce);
+        QCOMPARE(int(answer), expected);
+    }
+
     void fileDialogsShowTheRequestAndReturnTheChoice() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
