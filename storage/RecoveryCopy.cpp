@@ -86,8 +86,7 @@ std::optional<QByteArray> recoveryCopyBytes(const std::vector<Item>& items,
     const qsizetype third = encoded.bytes.indexOf("\r\n\r\n");
     if (third < 0)
         return std::nullopt;
-    const QByteArray path =
-        PathTag.toByteArray() + fileNameBytes(groupPath).toPercentEncoding("/");
+    const QByteArray path = PathTag.toByteArray() + fileNameBytes(groupPath).toPercentEncoding("/");
     encoded.bytes.insert(third + 2, path);
     return std::move(encoded.bytes);
 }

@@ -137,8 +137,8 @@ void RecoveryKeeper::run() {
         const QString reason = perform(folder_, job.write, job.items, job.groupPath);
         job = {}; // the snapshot goes on this thread, not later on the window's
         if (!reason.isEmpty())
-            QMetaObject::invokeMethod(this, [this, reason] { failed(reason); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, reason] { failed(reason); }, Qt::QueuedConnection);
         lock.lock();
         busy_ = false;
         if (jobs_.empty())

@@ -35,12 +35,11 @@ void Form1::keepRecoveryCopies(const QString& folder, TickTimerFactory* timers) 
         if (!recoveryTimer_->isActive())
             recoveryTimer_->start();
     });
-    connect(recovery_.get(), &RecoveryKeeper::cannotKeepCopy, this,
-            [this](const QString& reason) {
-                services_.prompter.warn(
-                    u"復元用のコピーを作成できません。編集内容はこまめに保存してください。"_s +
-                    CrLf + recovery_->folder() + CrLf + reason);
-            });
+    connect(recovery_.get(), &RecoveryKeeper::cannotKeepCopy, this, [this](const QString& reason) {
+        services_.prompter.warn(
+            u"復元用のコピーを作成できません。編集内容はこまめに保存してください。"_s + CrLf +
+            recovery_->folder() + CrLf + reason);
+    });
 }
 
 void Form1::flushRecovery() {
@@ -78,12 +77,10 @@ bool Form1::offerRecovery() {
         break;
     }
 
-    const QString group =
-        found.groupPath.isEmpty() ? u"（新規グループ）"_s : found.groupPath;
+    const QString group = found.groupPath.isEmpty() ? u"（新規グループ）"_s : found.groupPath;
     const bool yes = prompter.confirm(u"前回の終了時に保存されていない編集内容があります。"_s +
                                       CrLf + u"グループ："_s + group + CrLf + u"日時："_s +
-                                      drillStartText(found.written) + CrLf +
-                                      u"復元しますか？"_s);
+                                      drillStartText(found.written) + CrLf + u"復元しますか？"_s);
     // Ended by the system while asking: the copy stays for the next start.
     if (closed_)
         return true;
