@@ -143,15 +143,8 @@ int holdLockEarly(int argc, char** argv) {
     return app.exec();
 }
 
-// Child mode: the main window as the program wires it, keeping its recovery copy in FOLDER,
-// on the group GROUP. It changes the group once and says "written" when the copy holds the
-// change; each line on its standard input changes it again at once ("changed"). SIGTERM is
-// the system's close, as in the program.
-int recoveryChild(int argc, char** argv) {
-    holdTerminationSignal();
-    QApplication app(argc, argv);
-    const QString folder = QString::fromLocal8Bit(argv[2]);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + u"/settings"_s);
+// A main window with the real message boxes; the settings go where QSettings points.
+struct WiredWindow {
     MessageBoxPrompter prompter;
     test::FakeFileChooser files;
     test::FakeColorChooser colors;
@@ -161,7 +154,52 @@ int recoveryChild(int argc, char** argv) {
     Services services{prompter, files, colors, clock, random, settings};
     OptionsModel options;
     GroupDocument document;
-    Form1 window(services, options, document);
+    Form1 window{services, options, document};
+};
+
+// The program itself, on the offscreen platform, with a home of its own below `root`.
+struct RealProgram {
+    explicit RealProgram(const QString& root)
+        : program(QCoreApplication::applicationDirPath() + u"/../tavrik"_s),
+          home(root + u"/home"_s), runtime(root + u"/run"_s) {}
+    // False when the program or its folders are not there to be had.
+    bool prepare() {
+        if (!QFileInfo(program).isExecutable() || !QDir().mkpath(home + u"/.config"_s) ||
+            !QDir().mkpath(runtime))
+            return false;
+        return QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+    }
+    bool start() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, home);
+        env.insert(u"XDG_CONFIG_HOME"_s, home + u"/.config"_s);
+        env.remove(u"XDG_STATE_HOME"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, {});
+        return process.waitForStarted();
+    }
+    QString program;
+    QString home;
+    QString runtime;
+    QProcess process;
+};
+
+// Child mode: the main window as the program wires it, keeping its recovery copy in FOLDER,
+// on the group GROUP. It changes the group once and says "written" when the copy holds the
+// change; each line on its standard input changes it again at once ("changed"). SIGTERM is
+// the system's close, as in the program.
+int recoveryChild(int argc, char** argv) {
+    holdTerminationSignal();
+    QApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + u"/settings"_s);
+    WiredWindow wired;
+    GroupDocument& document = wired.document;
+    Form1& window = wired.window;
     TerminationWatcher termination;
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window,
                      [&window] { window.closeForSystem(); });
@@ -431,13 +469,9 @@ private slots:
     void programEndsOnSigtermAndStoresItsOptions() {
         QFETCH(bool, startUpMessage);
         SKIP_IF_DEFAULT_LOCK_IS_TAKEN();
-        const QString program = QCoreApplication::applicationDirPath() + u"/../tavrik"_s;
-        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
-        const QString home = dir_->filePath(u"home"_s);
-        const QString runtime = dir_->filePath(u"run"_s);
-        QVERIFY(QDir().mkpath(home + u"/.config"_s) && QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
+        RealProgram real(dir_->path());
+        QVERIFY2(real.prepare(), qPrintable(real.program));
+        const QString& home = real.home;
         const QString conf = home + u"/.config/tavrik.conf"_s;
         {
             QFile f(conf);
@@ -447,16 +481,8 @@ private slots:
                 f.write("jopen=" + QFile::encodeName(home) + "/gone.txt\n");
         }
 
-        QProcess tavrik;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, home);
-        env.insert(u"XDG_CONFIG_HOME"_s, home + u"/.config"_s);
-        env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        tavrik.setProcessEnvironment(env);
-        tavrik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        tavrik.start(program, {});
-        QVERIFY(tavrik.waitForStarted());
+        QVERIFY(real.start());
+        QProcess& tavrik = real.process;
 
         // SIGTERM is held back from the first line of main, so it may come as soon as the
         // program shows any sign of life.
@@ -548,29 +574,16 @@ private slots:
     void programKeepsTheCopyItOffersThroughTheSignals() {
         QFETCH(int, signal);
         SKIP_IF_DEFAULT_LOCK_IS_TAKEN();
-        const QString program = QCoreApplication::applicationDirPath() + u"/../tavrik"_s;
-        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
-        const QString home = dir_->filePath(u"home"_s);
-        const QString runtime = dir_->filePath(u"run"_s);
+        RealProgram real(dir_->path());
+        QVERIFY2(real.prepare(), qPrintable(real.program));
+        const QString& home = real.home;
         const QString state = home + u"/.local/state/tavrik"_s;
-        QVERIFY(QDir().mkpath(home + u"/.config"_s) && QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
         const std::optional<QByteArray> bytes = recoveryCopyBytes(
             {Item::withEmptyRecord(u"q"_s, u"a"_s, {}, u"0"_s)}, home + u"/g.txt"_s);
         QCOMPARE(writeRecoveryCopy(state, *bytes), QString());
 
-        QProcess tavrik;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, home);
-        env.insert(u"XDG_CONFIG_HOME"_s, home + u"/.config"_s);
-        env.remove(u"XDG_STATE_HOME"_s);
-        env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        tavrik.setProcessEnvironment(env);
-        tavrik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        tavrik.start(program, {});
-        QVERIFY(tavrik.waitForStarted());
+        QVERIFY(real.start());
+        QProcess& tavrik = real.process;
         const QByteArray lock = SingleInstance::defaultName();
         QVERIFY(QTest::qWaitFor([&] { return nameInUse(lock); }, 20000));
         QTest::qWait(500); // the offer is open by now, as a rule
@@ -586,16 +599,9 @@ private slots:
     // SIGTERM while the quit question is open: the question goes, the system's close follows.
     void sigtermDuringTheQuitQuestionEndsTheProgram() {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_->path());
-        MessageBoxPrompter prompter;
-        test::FakeFileChooser files;
-        test::FakeColorChooser colors;
-        test::FakeClock clock;
-        test::FakeRandomSource random;
-        SettingsStore settings;
-        Services services{prompter, files, colors, clock, random, settings};
-        OptionsModel options;
-        GroupDocument document;
-        Form1 window(services, options, document);
+        WiredWindow wired;
+        Form1& window = wired.window;
+        const OptionsModel& options = wired.options;
         window.startUp();
         QVERIFY(options.values().kakunin);
         window.show();
