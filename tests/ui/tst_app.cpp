@@ -591,6 +591,10 @@ private slots:
 
         QCOMPARE(::kill(pid_t(tavrik.processId()), signal), 0);
         QVERIFY(tavrik.waitForFinished(20000));
+        if (signal == SIGTERM) {
+            QCOMPARE(tavrik.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(tavrik.exitCode(), 0);
+        }
         QFile copy(recoveryCopyPath(state));
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), *bytes);
