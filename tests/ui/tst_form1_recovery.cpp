@@ -12,6 +12,7 @@
 #include "ui/FileCommands.h"
 #include "ui/Form2.h"
 #include "ui/RecordCommands.h"
+#include "ui/SessionEnd.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -262,6 +263,13 @@ private slots:
         Recovering r;
         r.openAs(r.path(u"group.txt"_s));
         r.window.show();
+        {
+            SessionEnd session(*qApp, r.window);
+            r.document.items().setText(1, Column::Note, u"checkpoint"_s);
+            session.saveYourself(); // the program goes on running
+            QVERIFY(!r.window.isClosed());
+            QCOMPARE(r.found().items.at(1).note, u"checkpoint"_s);
+        }
         r.document.items().setText(0, Column::Note, u"last"_s);
         r.window.closeForSystem();
         QVERIFY(r.window.isClosed());
