@@ -5,6 +5,7 @@
 #include "model/Options.h"
 #include "model/RandomSource.h"
 #include "storage/GroupReadAhead.h"
+#include "storage/RecoveryCopy.h"
 #include "storage/SettingsStore.h"
 #include "ui/ColorChooser.h"
 #include "ui/CommandLine.h"
@@ -108,6 +109,7 @@ int main(int argc, char* argv[]) {
     QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window,
                      [&window] { window.closeForSystem(); });
     SessionEnd session(app, window);
+    window.keepRecoveryCopies(recoveryFolder());
 
     // The main window takes the group read ahead over at its place among the start-up steps
     // (a file named on the command line is read there instead).

@@ -7,6 +7,16 @@
 
 namespace tavrik {
 
+// Follows what happens to the group beyond its rows (those the item table announces itself).
+class GroupWatcher {
+public:
+    virtual ~GroupWatcher() = default;
+    // The group in memory holds nothing that memory alone has: it was just saved, or the user
+    // let it go (a new group, another group opened, the program left).
+    virtual void workSettled() = 0;
+    virtual void currentPathChanged() = 0;
+};
+
 class GroupDocument {
 public:
     GroupDocument() = default;
@@ -18,7 +28,20 @@ public:
 
     // The path of the group being edited; empty for a new group.
     const QString& currentPath() const { return currentPath_; }
-    void setCurrentPath(const QString& path) { currentPath_ = path; }
+    void setCurrentPath(const QString& path) {
+        const bool changed = path != currentPath_;
+        currentPath_ = path;
+        if (changed && watcher_)
+            watcher_->currentPathChanged();
+    }
+
+    // At most one watcher; nullptr for none.
+    void setWatcher(GroupWatcher* watcher) { watcher_ = watcher; }
+    // Tells the watcher that the work in memory is settled (see GroupWatcher).
+    void markWorkSettled() {
+        if (watcher_)
+            watcher_->workSettled();
+    }
 
     // The name last chosen in a file dialog, offered again by the next one.
     const QString& lastChosenName() const { return lastChosenName_; }
@@ -28,6 +51,7 @@ private:
     ItemTable items_;
     QString currentPath_;
     QString lastChosenName_;
+    GroupWatcher* watcher_ = nullptr;
 };
 
 } // namespace tavrik

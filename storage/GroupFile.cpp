@@ -607,9 +607,9 @@ GroupReadOutcome appendGroupFile(ItemTable& table, const QString& path) {
     return p.outcome;
 }
 
-GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
-    GroupWriteOutcome outcome;
-    const std::vector<Item>& items = table.items();
+GroupEncoding encodeGroupFile(const std::vector<Item>& items) {
+    GroupEncoding result;
+    GroupWriteOutcome& outcome = result.outcome;
 
     // The whole text is laid out and encoded in one buffer, made once at its full size: a group
     // of 32,767 items, or of long fields, is written at once.
@@ -687,10 +687,12 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
         text.put(u"\r\n\r\n");
     }
 
-    // All of it is encoded before the disk is touched, so a refusal changes nothing.
-    const EncodeResult encoded = std::move(text).result();
-    if (lineFault && (encoded.ok || encoded.errorIndex > lineFaultIndex))
-        return *lineFault;
+    // All of it is encoded before anything is written, so a refusal changes nothing.
+    EncodeResult encoded = std::move(text).result();
+    if (lineFault && (encoded.ok || encoded.errorIndex > lineFaultIndex)) {
+        outcome = *lineFault;
+        return result;
+    }
     if (!encoded.ok) {
         outcome.status = GroupWriteStatus::Unencodable;
         const auto after = std::upper_bound(starts.begin(), starts.end(), encoded.errorIndex);
@@ -706,9 +708,18 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
                              : offset < a ? Column::Answer
                                           : Column::Note;
         }
-        return outcome;
+        return result;
     }
+    result.bytes = std::move(encoded.bytes);
+    return result;
+}
 
+GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
+    // Encoded whole before the disk is touched, so a refusal changes nothing.
+    GroupEncoding encoded = encodeGroupFile(table.items());
+    GroupWriteOutcome& outcome = encoded.outcome;
+    if (outcome.status != GroupWriteStatus::Written)
+        return outcome;
     // Written beside the old file and renamed over it, so a failure leaves the old file whole.
     const AtomicWriteResult written = writeAtomically(path, encoded.bytes);
     if (!written.ok()) {

@@ -3,7 +3,9 @@
 
 #include "model/ItemTable.h"
 
+#include <QByteArray>
 #include <QString>
+#include <vector>
 
 namespace tavrik {
 
@@ -74,6 +76,13 @@ struct GroupWriteOutcome {
 };
 
 GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path);
+
+// The bytes writeGroupFile would write, or (outcome not Written) why it would refuse.
+struct GroupEncoding {
+    GroupWriteOutcome outcome;
+    QByteArray bytes;
+};
+GroupEncoding encodeGroupFile(const std::vector<Item>& items);
 
 // The ".txt" rule and the existence rule, shared with the file commands.
 bool hasGroupFileName(const QString& path);

@@ -83,7 +83,7 @@ bool writeGroup(const MainContext& c, const QString& path) {
     return false;
 }
 
-void readGroup(const MainContext& c, const QString& path, bool appending) {
+GroupReadOutcome readGroup(const MainContext& c, const QString& path, bool appending) {
     // The reader's own refusals come before it begins, and so before its progress text.
     if (hasGroupFileName(path) && groupFileExists(path))
         c.view.setStatusText(appending ? u"ファイルを読み込んでいます..."_s
@@ -91,6 +91,7 @@ void readGroup(const MainContext& c, const QString& path, bool appending) {
     const GroupReadOutcome outcome = appending ? appendGroupFile(c.document.items(), path)
                                                : openGroupFile(c.document.items(), path);
     reportGroupRead(c, path, outcome, appending);
+    return outcome;
 }
 
 } // namespace
@@ -105,6 +106,7 @@ void newGroup(const MainContext& c) {
     c.view.clearItemView();
     c.view.setStatusText(u"編集内容を初期化しました。"_s);
     c.document.setCurrentPath({});
+    c.document.markWorkSettled();
 }
 
 void openGroup(const MainContext& c) {
@@ -116,7 +118,10 @@ void openGroup(const MainContext& c) {
     const std::optional<QString> path = chooseFile(c, u"グループを開く"_s, false);
     if (!path)
         return;
-    readGroup(c, *path, false);
+    const GroupReadStatus read = readGroup(c, *path, false).status;
+    // The group the user agreed to let go is gone, unless the reader refused before reading.
+    if (read != GroupReadStatus::NotTxt && read != GroupReadStatus::Missing)
+        c.document.markWorkSettled();
     // Only the reader's boxes remain: the status bar is left empty after opening.
     c.view.setStatusText({});
 }
@@ -142,6 +147,7 @@ void saveGroupAs(const MainContext& c) {
         return;
     c.document.setCurrentPath(*path);
     c.view.setStatusText(u"保存しました。"_s);
+    c.document.markWorkSettled();
 }
 
 void overwriteSave(const MainContext& c) {
@@ -169,8 +175,10 @@ void overwriteSave(const MainContext& c) {
         c.document.setCurrentPath(*path);
     }
     c.view.setStatusText(u"保存中..."_s);
-    if (writeGroup(c, c.document.currentPath()))
-        c.view.setStatusText(u"保存しました。"_s);
+    if (!writeGroup(c, c.document.currentPath()))
+        return;
+    c.view.setStatusText(u"保存しました。"_s);
+    c.document.markWorkSettled();
 }
 
 } // namespace tavrik

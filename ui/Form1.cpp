@@ -5,6 +5,7 @@
 #include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "model/ValueRules.h"
+#include "storage/RecoveryKeeper.h"
 #include "ui/AccessKeys.h"
 #include "ui/DrillHost.h"
 #include "ui/EditCommands.h"

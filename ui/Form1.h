@@ -23,6 +23,8 @@ namespace tavrik {
 struct DrillHost;
 class Form2;
 class GroupReadAhead;
+class RecoveryKeeper;
+class TickTimer;
 class TickTimerFactory;
 class Form3;
 
@@ -44,6 +46,14 @@ public:
     // A close requested by the system (session end, SIGTERM): no question, options stored;
     // a quit question already open is answered No first.
     void closeForSystem();
+    // Keeps a recovery copy of the group in `folder` from now on, the copies at most about a
+    // second apart (by `timers`, the real ones when null). Called before startUp, which then
+    // first offers a copy that an earlier run left.
+    void keepRecoveryCopies(const QString& folder, TickTimerFactory* timers = nullptr);
+    // nullptr while no copy is kept.
+    RecoveryKeeper* recovery() const { return recovery_.get(); }
+    // The session ends: a change not yet in the copy goes there now.
+    void flushRecovery();
     // The close went through (options stored or removed): the program is ending, even when
     // the close came while start-up still had a message open and the window was never shown.
     bool isClosed() const { return closed_; }
@@ -118,6 +128,12 @@ private:
     void restorePosition();
     double toTwips(int pixels, bool vertical) const;
 
+    // The recovery copy (Form1Recovery.cpp). True when start-up is over: the copy was taken,
+    // or the program was closed while asking.
+    bool offerRecovery();
+    // The copy goes when the user leaves; any other close writes what is pending.
+    void settleRecoveryOnClose();
+
     Services& services_;
     OptionsModel& options_;
     GroupDocument& document_;
@@ -136,6 +152,8 @@ private:
     bool closed_ = false;
     QPointer<QWidget> drill_;
     TickTimerFactory* drillTimers_;
+    std::unique_ptr<TickTimer> recoveryTimer_;
+    std::unique_ptr<RecoveryKeeper> recovery_;
 };
 
 } // namespace tavrik

@@ -92,11 +92,16 @@ void Form1::startUp(const std::optional<QString>& groupFile, GroupReadAhead* rea
 
     // A file given on the command line stands in for the start-up file; the option stays.
     const QString path = groupFile.value_or(options_.values().jopen);
+    // Work an earlier run left unsaved comes first; taken, it stands in for the start-up group.
+    if (offerRecovery())
+        return;
     if (path.isEmpty())
         return;
     ItemTable& table = document_.items();
     reportGroupRead(context(), path,
                     readAhead ? readAhead->open(table, path) : openGroupFile(table, path), false);
+    // The group just read holds nothing unsaved.
+    document_.markWorkSettled();
 }
 
 void Form1::storeOrRemoveOptions() {
@@ -140,6 +145,7 @@ void Form1::closeEvent(QCloseEvent* event) {
         }
     }
     storeOrRemoveOptions();
+    settleRecoveryOnClose();
     event->accept();
     closed_ = true;
     // Every other window goes with the main one, a drill window included.

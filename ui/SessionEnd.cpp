@@ -15,8 +15,10 @@ SessionEnd::SessionEnd(QGuiApplication& app, Form1& window) : window_(window) {
 }
 
 void SessionEnd::saveYourself() {
-    if (!window_.isClosed())
-        window_.storeOrRemoveOptions();
+    if (window_.isClosed())
+        return;
+    window_.storeOrRemoveOptions();
+    window_.flushRecovery();
 }
 
 bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {

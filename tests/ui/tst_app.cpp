@@ -3,6 +3,8 @@
 // ("--hold-lock NAME"), so that a crash can be a real one.
 #include "model/GroupDocument.h"
 #include "model/Options.h"
+#include "storage/GroupFile.h"
+#include "storage/RecoveryCopy.h"
 #include "storage/SettingsStore.h"
 #include "support/Fakes.h"
 #include "support/ModalWatchdog.h"
@@ -138,6 +140,94 @@ int holdLockEarly(int argc, char** argv) {
             app.quit();
     });
     std::cout << "held" << std::endl;
+    return app.exec();
+}
+
+// A main window with the real message boxes; the settings go where QSettings points.
+struct WiredWindow {
+    MessageBoxPrompter prompter;
+    test::FakeFileChooser files;
+    test::FakeColorChooser colors;
+    test::FakeClock clock;
+    test::FakeRandomSource random;
+    SettingsStore settings;
+    Services services{prompter, files, colors, clock, random, settings};
+    OptionsModel options;
+    GroupDocument document;
+    Form1 window{services, options, document};
+};
+
+// The program itself, on the offscreen platform, with a home of its own below `root`.
+struct RealProgram {
+    explicit RealProgram(const QString& root)
+        : program(QCoreApplication::applicationDirPath() + u"/../tavrik"_s),
+          home(root + u"/home"_s), runtime(root + u"/run"_s) {}
+    // False when the program or its folders are not there to be had.
+    bool prepare() {
+        if (!QFileInfo(program).isExecutable() || !QDir().mkpath(home + u"/.config"_s) ||
+            !QDir().mkpath(runtime))
+            return false;
+        return QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+    }
+    bool start() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"HOME"_s, home);
+        env.insert(u"XDG_CONFIG_HOME"_s, home + u"/.config"_s);
+        env.remove(u"XDG_STATE_HOME"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, {});
+        return process.waitForStarted();
+    }
+    QString program;
+    QString home;
+    QString runtime;
+    QProcess process;
+};
+
+// Child mode: the main window as the program wires it, keeping its recovery copy in FOLDER,
+// on the group GROUP. It changes the group once and says "written" when the copy holds the
+// change; each line on its standard input changes it again at once ("changed"). SIGTERM is
+// the system's close, as in the program.
+int recoveryChild(int argc, char** argv) {
+    holdTerminationSignal();
+    QApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder + u"/settings"_s);
+    WiredWindow wired;
+    GroupDocument& document = wired.document;
+    Form1& window = wired.window;
+    TerminationWatcher termination;
+    QObject::connect(&termination, &TerminationWatcher::terminationRequested, &window,
+                     [&window] { window.closeForSystem(); });
+    window.keepRecoveryCopies(folder);
+    window.startUp(QString::fromLocal8Bit(argv[3]));
+    window.show();
+    document.items().setText(0, Column::Note, u"first"_s);
+
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const FoundRecoveryCopy found = findRecoveryCopy(folder);
+        if (!found.items.empty() && found.items.front().note == u"first") {
+            poll.stop();
+            std::cout << "written" << std::endl;
+        }
+    });
+    poll.start(20);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    int changes = 0;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[64];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        document.items().setText(1, Column::Note, u"change %1"_s.arg(++changes));
+        std::cout << "changed" << std::endl;
+    });
     return app.exec();
 }
 
@@ -379,13 +469,9 @@ private slots:
     void programEndsOnSigtermAndStoresItsOptions() {
         QFETCH(bool, startUpMessage);
         SKIP_IF_DEFAULT_LOCK_IS_TAKEN();
-        const QString program = QCoreApplication::applicationDirPath() + u"/../tavrik"_s;
-        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
-        const QString home = dir_->filePath(u"home"_s);
-        const QString runtime = dir_->filePath(u"run"_s);
-        QVERIFY(QDir().mkpath(home + u"/.config"_s) && QDir().mkpath(runtime));
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                           QFileDevice::ExeOwner);
+        RealProgram real(dir_->path());
+        QVERIFY2(real.prepare(), qPrintable(real.program));
+        const QString& home = real.home;
         const QString conf = home + u"/.config/tavrik.conf"_s;
         {
             QFile f(conf);
@@ -395,16 +481,8 @@ private slots:
                 f.write("jopen=" + QFile::encodeName(home) + "/gone.txt\n");
         }
 
-        QProcess tavrik;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, home);
-        env.insert(u"XDG_CONFIG_HOME"_s, home + u"/.config"_s);
-        env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        tavrik.setProcessEnvironment(env);
-        tavrik.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        tavrik.start(program, {});
-        QVERIFY(tavrik.waitForStarted());
+        QVERIFY(real.start());
+        QProcess& tavrik = real.process;
 
         // SIGTERM is held back from the first line of main, so it may come as soon as the
         // program shows any sign of life.
@@ -425,19 +503,109 @@ private slots:
         QVERIFY(stored.contains(u"WinPos/f1top"_s));
     }
 
+    // The recovery copy in a real process: a kill leaves the last copy written; SIGTERM, the
+    // system's close, also writes the change still waiting for its timer. The group file is
+    // never touched.
+    void recoveryCopySurvivesTheSignals_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
+    void recoveryCopySurvivesTheSignals() {
+        QFETCH(int, signal);
+        const QString group = dir_->filePath(u"group.txt"_s);
+        {
+            ItemTable table;
+            table.replaceAll({Item::withEmptyRecord(u"q1"_s, u"a1"_s, {}, u"0"_s),
+                              Item::withEmptyRecord(u"q2"_s, u"a2"_s, {}, u"0"_s)});
+            QCOMPARE(writeGroupFile(table, group).status, GroupWriteStatus::Written);
+        }
+        QFile groupFile(group);
+        QVERIFY(groupFile.open(QIODevice::ReadOnly));
+        const QByteArray groupBytes = groupFile.readAll();
+        groupFile.close();
+        const QString folder = dir_->filePath(u"state"_s);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {u"--recovery-child"_s, folder, group});
+        const auto line = [&child] {
+            while (!child.canReadLine() && child.state() != QProcess::NotRunning)
+                child.waitForReadyRead(5000);
+            return QString::fromLatin1(child.readLine()).trimmed();
+        };
+        QCOMPARE(line(), u"written"_s);
+        QString second;
+        if (signal == SIGTERM) {
+            child.write("\n");
+            QCOMPARE(line(), u"changed"_s);
+            second = u"change 1"_s;
+        }
+        QCOMPARE(::kill(pid_t(child.processId()), signal), 0);
+        QVERIFY(child.waitForFinished(20000));
+        if (signal == SIGTERM) {
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+        } else {
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        }
+
+        const FoundRecoveryCopy found = findRecoveryCopy(folder);
+        QCOMPARE(found.state, RecoveryCopyState::Found);
+        QCOMPARE(found.groupPath, group);
+        QCOMPARE(found.items.size(), size_t(2));
+        QCOMPARE(found.items[0].note, u"first"_s);
+        QCOMPARE(found.items[1].note, second);
+        QVERIFY(groupFile.open(QIODevice::ReadOnly));
+        QCOMPARE(groupFile.readAll(), groupBytes);
+    }
+
+    // The program itself, ended by the system or killed while it offers a copy at start:
+    // the copy stays, byte for byte.
+    void programKeepsTheCopyItOffersThroughTheSignals_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
+    void programKeepsTheCopyItOffersThroughTheSignals() {
+        QFETCH(int, signal);
+        SKIP_IF_DEFAULT_LOCK_IS_TAKEN();
+        RealProgram real(dir_->path());
+        QVERIFY2(real.prepare(), qPrintable(real.program));
+        const QString& home = real.home;
+        const QString state = home + u"/.local/state/tavrik"_s;
+        const std::optional<QByteArray> bytes = recoveryCopyBytes(
+            {Item::withEmptyRecord(u"q"_s, u"a"_s, {}, u"0"_s)}, home + u"/g.txt"_s);
+        QCOMPARE(writeRecoveryCopy(state, *bytes), QString());
+
+        QVERIFY(real.start());
+        QProcess& tavrik = real.process;
+        const QByteArray lock = SingleInstance::defaultName();
+        QVERIFY(QTest::qWaitFor([&] { return nameInUse(lock); }, 20000));
+        QTest::qWait(500); // the offer is open by now, as a rule
+        QCOMPARE(tavrik.state(), QProcess::Running);
+
+        QCOMPARE(::kill(pid_t(tavrik.processId()), signal), 0);
+        QVERIFY(tavrik.waitForFinished(20000));
+        if (signal == SIGTERM) {
+            QCOMPARE(tavrik.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(tavrik.exitCode(), 0);
+        }
+        QFile copy(recoveryCopyPath(state));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), *bytes);
+    }
+
     // SIGTERM while the quit question is open: the question goes, the system's close follows.
     void sigtermDuringTheQuitQuestionEndsTheProgram() {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_->path());
-        MessageBoxPrompter prompter;
-        test::FakeFileChooser files;
-        test::FakeColorChooser colors;
-        test::FakeClock clock;
-        test::FakeRandomSource random;
-        SettingsStore settings;
-        Services services{prompter, files, colors, clock, random, settings};
-        OptionsModel options;
-        GroupDocument document;
-        Form1 window(services, options, document);
+        WiredWindow wired;
+        Form1& window = wired.window;
+        const OptionsModel& options = wired.options;
         window.startUp();
         QVERIFY(options.values().kakunin);
         window.show();
@@ -500,6 +668,8 @@ int main(int argc, char** argv) {
         return holdLock(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--hold-lock-early") == 0)
         return holdLockEarly(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--recovery-child") == 0)
+        return recoveryChild(argc, argv);
     QApplication app(argc, argv);
     AppTest test;
     return QTest::qExec(&test, argc, argv);
