@@ -41,7 +41,7 @@ std::optional<QByteArray> plainStoredBytes(const QString& file, const QString& k
     return found;
 }
 
-std::optional<QString> storedString(const QSettings& s, const QString& key) {
+std::optional<QString> storedString(const QSettings& s, const QString& key, bool mayBeAName) {
     const QVariant v = s.value(key);
     if (!v.isValid())
         return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<QString> storedString(const QSettings& s, const QString& key) {
     if (v.metaType().id() == QMetaType::QByteArray)
         return fileNameFromBytes(v.toByteArray());
     QString text = v.toString();
-    if (text.contains(QChar::ReplacementCharacter))
+    if (mayBeAName && text.contains(QChar::ReplacementCharacter))
         if (const auto bytes = plainStoredBytes(s.fileName(), key))
             text = fileNameFromBytes(*bytes);
     return text;
@@ -74,7 +74,7 @@ bool unaddressable(const QString& key) {
 }
 
 std::optional<OptionValue> storedValue(const QSettings& s, const OptionKey& key) {
-    if (const auto text = storedString(s, key.path()))
+    if (const auto text = storedString(s, key.path(), key.form == StoredForm::Text))
         return readStoredText(key, *text);
     return std::nullopt;
 }
@@ -149,7 +149,7 @@ void SettingsStore::save(const Options& o, ColorValue schemeBack, ColorValue sch
     Options stored = o;
     stored.iroB = schemeBack;
     stored.iroF = schemeFore;
-    dropUnaddressableKeys();
+    rewriteAsRead();
     for (const OptionKey& key : optionKeys()) {
         if (key.customSchemeOnly && o.iroS != 4)
             continue;
@@ -163,13 +163,12 @@ void SettingsStore::save(const Options& o, ColorValue schemeBack, ColorValue sch
     settings_->sync();
 }
 
-void SettingsStore::dropUnaddressableKeys() {
-    const QStringList keys = settings_->allKeys();
-    if (std::none_of(keys.begin(), keys.end(), unaddressable))
-        return;
-    // Such keys go only with the whole file: keep every other key, start afresh, put them back.
+void SettingsStore::rewriteAsRead() {
+    // The file is written afresh from what was read of it: every other key as QSettings reads
+    // it, so a hand-edited file (a key twice, a header such as "[settei/") reads back after the
+    // save exactly as it was read before it.
     std::vector<std::pair<QString, QVariant>> kept;
-    for (const QString& key : keys)
+    for (const QString& key : settings_->allKeys())
         if (!unaddressable(key))
             kept.emplace_back(key, settings_->value(key));
     settings_->clear();

@@ -36,7 +36,7 @@ public:
     void removeAll();
 
 private:
-    void dropUnaddressableKeys();
+    void rewriteAsRead();
 
     std::unique_ptr<QSettings> settings_; // null when the store is left alone
 };

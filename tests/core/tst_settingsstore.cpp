@@ -174,6 +174,23 @@ private slots:
             QVERIFY2(!key.contains(u"//"_s) && !key.startsWith(u'/'), qPrintable(key));
     }
 
+    // Whatever a hand-edited file holds, what was read of it is what the next start reads after
+    // a save.
+    void handEditedFileReadsBackAfterASave_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("a section twice, keys twice")
+            << QByteArray("[settei]\nme=2\niroB=167715\n[settei]\nmode=4\niroB=\xff\xff[settei]\n");
+        QTest::newRow("a key twice in one section") << QByteArray("[settei]\nmode=1\nmode=3\n");
+        QTest::newRow("stray bytes in a number") << QByteArray("[settei]\niroS=4\niroF=\x80\n");
+    }
+    void handEditedFileReadsBackAfterASave() {
+        QFETCH(QByteArray, file);
+        writeFile(file);
+        const Options loaded = SettingsStore().loadOptions();
+        SettingsStore().save(loaded, loaded.iroB, loaded.iroF, 0, 0);
+        QCOMPARE(SettingsStore().loadOptions(), loaded);
+    }
+
     void windowPositionNeedsANumber() {
         writeFile("[WinPos]\nf1left=abc\nf1top=-1234.5\n");
         const StoredWindowPosition pos = SettingsStore().loadWindowPosition();
