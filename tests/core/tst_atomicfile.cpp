@@ -207,6 +207,13 @@ pid_t goneProcess() {
     return child;
 }
 
+// A row for a file system that makes unnamed files and one for a file system without them.
+void addFileSystemRows() {
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed files") << true;
+    QTest::newRow("without unnamed files") << false;
+}
+
 Item makeItem(const QString& q, const QString& a) {
     return Item{q, a, u"備考"_s, u"1"_s, u"3"_s, u"2"_s, u"66.7"_s, u"4.5"_s};
 }
@@ -473,9 +480,7 @@ void TestAtomicFile::folderRemovedDuringTheSave() {
 }
 
 void TestAtomicFile::killedAtEachCallLeavesNoTemporaryBehind_data() {
-    QTest::addColumn<bool>("unnamed");
-    QTest::newRow("unnamed files") << true;
-    QTest::newRow("without unnamed files") << false;
+    addFileSystemRows();
 }
 
 // A kill at any call leaves the old file or the complete new one. An unnamed new file leaves
@@ -559,9 +564,7 @@ void TestAtomicFile::clearsOnlyAbandonedTemporaries() {
 }
 
 void TestAtomicFile::twoSaversInOneFolder_data() {
-    QTest::addColumn<bool>("unnamed");
-    QTest::newRow("unnamed files") << true;
-    QTest::newRow("without unnamed files") << false;
+    addFileSystemRows();
 }
 
 // Two processes save into one folder again and again, each to its own file: neither's clean-up

@@ -125,6 +125,25 @@ struct Editor : test::MainWindowFixture {
     }
     QString path(const QString& name) const { return dir.filePath(name); }
     QString field(const QString& name) { return window.findChild<QLineEdit*>(name)->text(); }
+    // two_items.txt opened, without asking, and changed, so that a save has something to write.
+    QString openTwoItemsAndRemoveOne() {
+        setKndr(true);
+        const QString opened = copyOf(u"two_items.txt"_s);
+        files.answer(opened);
+        openGroup(window.context());
+        document.items().remove(1);
+        return opened;
+    }
+    // A save while the system refuses one kind of its calls.
+    void saveWhileFailing(const FailingCall& call, bool byCtrlS) {
+        failing = call;
+        setFileCalls(&FailingCalls);
+        if (byCtrlS)
+            QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        else
+            saveGroupAs(window.context());
+        setFileCalls(nullptr);
+    }
 };
 
 } // namespace
@@ -652,17 +671,10 @@ void TestFileCommands::ctrlSOnAFailingDiskShowsTheReason() {
     QFETCH(QString, call);
     QFETCH(int, error);
     Editor e;
-    e.setKndr(true);
-    const QString path = e.copyOf(u"two_items.txt"_s);
-    e.files.answer(path);
-    openGroup(e.window.context());
-    e.document.items().remove(1);
+    const QString path = e.openTwoItemsAndRemoveOne();
     e.prompter.answer(PromptAnswer::Ok);
 
-    failing = {call, error};
-    setFileCalls(&FailingCalls);
-    QTest::keyClick(&e.window, Qt::Key_S, Qt::ControlModifier);
-    setFileCalls(nullptr);
+    e.saveWhileFailing({call, error}, true);
 
     const Prompt box{u"保存できませんでした。"_s + CrLf + path + CrLf +
                          QString::fromLocal8Bit(std::strerror(error)),
@@ -691,23 +703,13 @@ void TestFileCommands::unconfirmedSaveSaysTheGroupIsWritten() {
     QFETCH(QString, call);
     QFETCH(int, error);
     Editor e;
-    e.setKndr(true);
-    const QString old = e.copyOf(u"two_items.txt"_s);
-    e.files.answer(old);
-    openGroup(e.window.context());
-    e.document.items().remove(1);
+    const QString old = e.openTwoItemsAndRemoveOne();
     const QString target = overwrite ? old : e.path(u"new.txt"_s);
     if (!overwrite)
         e.files.answer(target);
     e.prompter.answer(PromptAnswer::Ok);
 
-    failing = {call, error};
-    setFileCalls(&FailingCalls);
-    if (overwrite)
-        QTest::keyClick(&e.window, Qt::Key_S, Qt::ControlModifier);
-    else
-        saveGroupAs(e.window.context());
-    setFileCalls(nullptr);
+    e.saveWhileFailing({call, error}, overwrite);
 
     const Prompt box{u"グループを保存しましたが、ディスクに書き込まれたことをシステムが"
                      u"確認できませんでした。"_s +
