@@ -55,10 +55,6 @@ int unnamedFileRefusal = 0;
 // save's clean-up the moment to meet it. Reset for each test.
 useconds_t pauseAfterCreating = 0;
 
-bool opensUnnamed(int flags) {
-    return (flags & O_TMPFILE) == O_TMPFILE;
-}
-
 // True when this call is to fail; errno is then set.
 bool meet(const char* name) {
     injection.log.append(QString::fromLatin1(name));
@@ -93,7 +89,7 @@ const FileCalls Injected{
     [](const char* path, int flags, mode_t mode) {
         if (meet("open"))
             return -1;
-        if (unnamedFileRefusal && opensUnnamed(flags)) {
+        if (unnamedFileRefusal && (flags & O_TMPFILE) == O_TMPFILE) {
             errno = unnamedFileRefusal;
             return -1;
         }
