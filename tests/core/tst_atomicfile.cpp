@@ -33,6 +33,7 @@ enum class Fault {
     ShortWrite,   // a write takes half its bytes; later writes fail with `error` (0: succeed)
     Interrupt,    // the call fails with EINTR once
     RemoveFolder, // the folder and all in it go away, then the call runs
+    TakeName,     // another program makes the file `folder` names, then the call runs
     Kill,         // the process dies by SIGKILL before the call
 };
 
@@ -69,6 +70,9 @@ bool meet(const char* name) {
         return true;
     case Fault::RemoveFolder:
         QDir(injection.folder).removeRecursively();
+        return false;
+    case Fault::TakeName:
+        test::writeBytes(injection.folder, "another program's");
         return false;
     case Fault::Kill:
         ::raise(SIGKILL);
@@ -229,6 +233,7 @@ private slots:
     void shortAndInterruptedWrites_data();
     void shortAndInterruptedWrites();
     void folderRemovedDuringTheSave();
+    void newFileWhoseNameIsTakenMeanwhile();
     void interruptedAtEachCallStillSaves_data();
     void interruptedAtEachCallStillSaves();
     void fallsBackWhereUnnamedFilesAreMissing_data();
@@ -477,6 +482,24 @@ void TestAtomicFile::folderRemovedDuringTheSave() {
 
 void TestAtomicFile::killedAtEachCallLeavesNoTemporaryBehind_data() {
     addFileSystemRows();
+}
+
+// A file takes the new file's name after the save found none: the save still puts the new file
+// there, as a rename would, and leaves nothing beside it.
+void TestAtomicFile::newFileWhoseNameIsTakenMeanwhile() {
+    const QString target = path(u"g.txt"_s);
+    const QStringList plain = callsOfAPlainSave(target, newBytes());
+    if (!plain.contains(u"linkat"_s))
+        QSKIP("the file system of the test folder makes no unnamed files");
+    QVERIFY(QFile::remove(target));
+    AtomicWriteResult r;
+    {
+        InjectedCalls calls(Fault::TakeName, namingCall(plain), 0, target);
+        r = writeAtomically(target, newBytes());
+    }
+    QVERIFY(r.ok());
+    QCOMPARE(readAll(target), newBytes());
+    QCOMPARE(entries(dir_->path()), QStringList{u"g.txt"_s});
 }
 
 // A kill at any call leaves the old file or the complete new one. An unnamed new file leaves
