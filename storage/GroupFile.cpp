@@ -722,11 +722,25 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
         return outcome;
     // Written beside the old file and renamed over it, so a failure leaves the old file whole.
     const AtomicWriteResult written = writeAtomically(path, encoded.bytes);
-    if (!written.ok()) {
+    switch (written.error) {
+    case AtomicWriteError::None:
+        break;
+    case AtomicWriteError::NotRegularFile:
         outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = written.error == AtomicWriteError::NotRegularFile
-                             ? u"通常のファイルではありません。"_s
-                             : written.systemReason();
+        outcome.reason = u"通常のファイルではありません。"_s;
+        break;
+    case AtomicWriteError::ForeignLink:
+        outcome.status = GroupWriteStatus::IoError;
+        outcome.reason = u"他のユーザーが共有フォルダーに置いたシンボリックリンクです。"_s;
+        break;
+    case AtomicWriteError::System:
+        outcome.status = GroupWriteStatus::IoError;
+        outcome.reason = written.systemReason();
+        break;
+    case AtomicWriteError::NotConfirmed:
+        outcome.status = GroupWriteStatus::Unconfirmed;
+        outcome.reason = written.systemReason();
+        break;
     }
     return outcome;
 }

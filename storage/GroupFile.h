@@ -63,8 +63,9 @@ enum class GroupWriteStatus {
     Written,
     Unencodable, // a character CP932 or a line cannot hold (a carriage return); nothing changed
     EmptyField,  // a question or answer that would read back empty; nothing on disk changed
-    IoError,     // the system refused; the old file is untouched, or (when only syncing the
-                 // folder failed) the new one is complete in its place
+    IoError,     // the system refused; the old file is untouched (reason)
+    Unconfirmed, // the new file is complete in its place, but the system could not confirm
+                 // that it reached the disk (reason)
 };
 
 struct GroupWriteOutcome {
@@ -72,7 +73,7 @@ struct GroupWriteOutcome {
     int itemNumber = 0;               // 1-based item at fault (Unencodable, EmptyField)
     Column column = Column::Question; // its column (Unencodable, EmptyField)
     QString character;                // the character that cannot be written (Unencodable)
-    QString reason;                   // the system's reason (IoError)
+    QString reason;                   // the system's reason (IoError, Unconfirmed)
 };
 
 GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path);

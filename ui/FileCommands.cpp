@@ -59,7 +59,8 @@ QString visibleCharacter(const QString& character) {
 }
 
 // Writes the group; on failure tells the user why and returns false. The writer changes
-// nothing on disk unless the whole new file is in place.
+// nothing on disk unless the whole new file is in place; when the system could not confirm that
+// it reached the disk, the user is told so and the save stands.
 bool writeGroup(const MainContext& c, const QString& path) {
     const GroupWriteOutcome outcome = writeGroupFile(c.document.items(), path);
     Prompter& prompter = c.services.prompter;
@@ -79,6 +80,12 @@ bool writeGroup(const MainContext& c, const QString& path) {
     case GroupWriteStatus::IoError:
         prompter.critical(u"保存できませんでした。"_s + CrLf + path + CrLf + outcome.reason);
         return false;
+    case GroupWriteStatus::Unconfirmed:
+        // The file holds the group: the save counts as done, and the user hears the doubt.
+        prompter.warn(u"グループを保存しましたが、ディスクに書き込まれたことをシステムが"
+                      u"確認できませんでした。"_s +
+                      CrLf + path + CrLf + outcome.reason);
+        return true;
     }
     return false;
 }

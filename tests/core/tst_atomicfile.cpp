@@ -33,6 +33,7 @@ enum class Fault {
     ShortWrite,   // a write takes half its bytes; later writes fail with `error` (0: succeed)
     Interrupt,    // the call fails with EINTR once
     RemoveFolder, // the folder and all in it go away, then the call runs
+    TakeName,     // another program makes the file `folder` names, then the call runs
     Kill,         // the process dies by SIGKILL before the call
 };
 
@@ -47,6 +48,13 @@ struct Injection {
 };
 
 Injection injection;
+
+// The errno with which the injected calls refuse to make an unnamed file, as a file system
+// without them does; 0 lets the system decide. Reset for each test.
+int unnamedFileRefusal = 0;
+// How long a named temporary file waits between its creation and its lock, to give another
+// save's clean-up the moment to meet it. Reset for each test.
+useconds_t pauseAfterCreating = 0;
 
 // True when this call is to fail; errno is then set.
 bool meet(const char* name) {
@@ -63,6 +71,9 @@ bool meet(const char* name) {
     case Fault::RemoveFolder:
         QDir(injection.folder).removeRecursively();
         return false;
+    case Fault::TakeName:
+        test::writeBytes(injection.folder, "another program's");
+        return false;
     case Fault::Kill:
         ::raise(SIGKILL);
         return false;
@@ -78,8 +89,18 @@ const FileCalls& real() {
 }
 
 const FileCalls Injected{
+    [](const char* path, struct stat* st) { return meet("lstat") ? -1 : real().lstat(path, st); },
     [](const char* path, int flags, mode_t mode) {
-        return meet("open") ? -1 : real().open(path, flags, mode);
+        if (meet("open"))
+            return -1;
+        if (unnamedFileRefusal && (flags & O_TMPFILE) == O_TMPFILE) {
+            errno = unnamedFileRefusal;
+            return -1;
+        }
+        const int fd = real().open(path, flags, mode);
+        if (fd >= 0 && (flags & O_CREAT) && pauseAfterCreating)
+            ::usleep(pauseAfterCreating);
+        return fd;
     },
     [](int fd, const void* data, size_t size) -> ssize_t {
         if (injection.fault == Fault::ShortWrite) {
@@ -108,6 +129,9 @@ const FileCalls Injected{
         const int r = real().close(fd);
         errno = saved;
         return fail ? -1 : r;
+    },
+    [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+        return meet("linkat") ? -1 : real().linkat(fromFolder, from, toFolder, to, flags);
     },
     [](const char* from, const char* to) { return meet("rename") ? -1 : real().rename(from, to); },
     [](int fd) { return meet("fsync") ? -1 : real().fsync(fd); },
@@ -165,6 +189,31 @@ QStringList callsOfAPlainSave(const QString& target, const QByteArray& bytes) {
     return injection.log;
 }
 
+// The 1-based number of the call that gives the new file the target's name: the rename, or the
+// link of an unnamed file to a name no file had.
+int namingCall(const QStringList& plain) {
+    return int(plain.contains(u"rename"_s) ? plain.indexOf(u"rename"_s)
+                                           : plain.lastIndexOf(u"linkat"_s)) +
+           1;
+}
+
+// The id of a process that has ended.
+pid_t goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A row for a file system that makes unnamed files and one for a file system without them.
+void addFileSystemRows() {
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed files") << true;
+    QTest::newRow("without unnamed files") << false;
+}
+
 Item makeItem(const QString& q, const QString& a) {
     return Item{q, a, u"備考"_s, u"1"_s, u"3"_s, u"2"_s, u"66.7"_s, u"4.5"_s};
 }
@@ -175,6 +224,7 @@ class TestAtomicFile : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
 
     void replacesOrCreates_data();
     void replacesOrCreates();
@@ -183,8 +233,18 @@ private slots:
     void shortAndInterruptedWrites_data();
     void shortAndInterruptedWrites();
     void folderRemovedDuringTheSave();
+    void newFileWhoseNameIsTakenMeanwhile();
+    void interruptedAtEachCallStillSaves_data();
+    void interruptedAtEachCallStillSaves();
+    void fallsBackWhereUnnamedFilesAreMissing_data();
+    void fallsBackWhereUnnamedFilesAreMissing();
+    void killedAtEachCallLeavesNoTemporaryBehind_data();
     void killedAtEachCallLeavesNoTemporaryBehind();
     void clearsOnlyAbandonedTemporaries();
+    void twoSaversInOneFolder_data();
+    void twoSaversInOneFolder();
+    void followsALinkInASharedFolderOnlyIfTrusted_data();
+    void followsALinkInASharedFolderOnlyIfTrusted();
     void keepsOwnerAndMode();
     void refusesAFileTheUserMayNotWrite();
     void fileSizeLimitFailsTheSaveWithoutEndingTheProgram();
@@ -198,6 +258,11 @@ private:
 void TestAtomicFile::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
+}
+
+void TestAtomicFile::cleanup() {
+    unnamedFileRefusal = 0;
+    pauseAfterCreating = 0;
 }
 
 void TestAtomicFile::replacesOrCreates_data() {
@@ -224,19 +289,29 @@ void TestAtomicFile::replacesOrCreates() {
 void TestAtomicFile::failingEachCallKeepsOldOrNew_data() {
     QTest::addColumn<int>("error");
     QTest::addColumn<bool>("existing");
-    for (const auto& [error, name] :
-         {std::pair{ENOSPC, "ENOSPC"}, {EIO, "EIO"}, {EDQUOT, "EDQUOT"}, {EROFS, "EROFS"}}) {
-        QTest::addRow("%s over an existing file", name) << error << true;
-        QTest::addRow("%s making a new file", name) << error << false;
+    QTest::addColumn<bool>("unnamed"); // whether the file system makes unnamed files
+    for (const auto& [error, name] : {std::pair{ENOSPC, "ENOSPC"},
+                                      {EIO, "EIO"},
+                                      {EDQUOT, "EDQUOT"},
+                                      {EROFS, "EROFS"},
+                                      {EACCES, "EACCES"}}) {
+        for (const bool unnamed : {true, false}) {
+            const char* fileSystem = unnamed ? "" : ", without unnamed files";
+            QTest::addRow("%s over an existing file%s", name, fileSystem)
+                << error << true << unnamed;
+            QTest::addRow("%s making a new file%s", name, fileSystem) << error << false << unnamed;
+        }
     }
 }
 
-// Each call of the save fails in turn: the failure comes back with the system's reason, the
-// target is the old file byte for byte (or still absent) until the rename took place and the
-// complete new one after it, and no temporary file stays.
+// Each call of the save fails in turn (looking at the target too): the failure comes back with
+// the system's reason, the target is the old file byte for byte (or still absent) until the new
+// file took its name and the complete new one after it, and no temporary file stays.
 void TestAtomicFile::failingEachCallKeepsOldOrNew() {
     QFETCH(int, error);
     QFETCH(bool, existing);
+    QFETCH(bool, unnamed);
+    unnamedFileRefusal = unnamed ? 0 : EOPNOTSUPP;
     const QString target = path(u"g.txt"_s);
     const QByteArray bytes = newBytes();
     const auto prepare = [&] {
@@ -245,10 +320,14 @@ void TestAtomicFile::failingEachCallKeepsOldOrNew() {
     };
     QVERIFY(prepare());
     const QStringList plain = callsOfAPlainSave(target, bytes);
-    QVERIFY2(plain.contains(u"fdatasync"_s) && plain.contains(u"rename"_s) &&
+    if (unnamed && !plain.contains(u"linkat"_s))
+        QSKIP("the file system of the test folder makes no unnamed files");
+    // An unnamed new file takes a free name by its link alone.
+    QVERIFY2(plain.startsWith(u"lstat"_s) && plain.contains(u"fdatasync"_s) &&
+                 plain.contains(u"rename"_s) == (existing || !unnamed) &&
                  plain.contains(u"fsync"_s) && plain.contains(u"fchmod"_s) == existing,
              qPrintable(plain.join(u' ')));
-    const int renameAt = int(plain.indexOf(u"rename"_s)) + 1;
+    const int renameAt = namingCall(plain);
 
     for (int at = 1; at <= plain.size(); ++at) {
         const QString call = plain[at - 1];
@@ -264,6 +343,9 @@ void TestAtomicFile::failingEachCallKeepsOldOrNew() {
         QVERIFY2(!r.ok(), context);
         QCOMPARE(r.systemError, error);
         QCOMPARE(r.systemReason(), reasonOf(error));
+        // Once the new file has its name, only the folder's sync can fail, and it says so.
+        QCOMPARE(r.error,
+                 at > renameAt ? AtomicWriteError::NotConfirmed : AtomicWriteError::System);
         if (at > renameAt)
             QVERIFY2(readAll(target) == bytes, context);
         else if (existing)
@@ -309,6 +391,69 @@ void TestAtomicFile::shortAndInterruptedWrites() {
     QCOMPARE(entries(dir_->path()), QStringList{u"g.txt"_s});
 }
 
+void TestAtomicFile::interruptedAtEachCallStillSaves_data() {
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("over an existing file") << true << true;
+    QTest::newRow("a new file") << false << true;
+    QTest::newRow("over an existing file, without unnamed files") << true << false;
+    QTest::newRow("a new file, without unnamed files") << false << false;
+}
+
+// A signal interrupts each call in turn: the call is made again, as the writes are, and the save
+// succeeds with the old file's mode and nothing left beside it.
+void TestAtomicFile::interruptedAtEachCallStillSaves() {
+    QFETCH(bool, existing);
+    QFETCH(bool, unnamed);
+    unnamedFileRefusal = unnamed ? 0 : EOPNOTSUPP;
+    const QString target = path(u"g.txt"_s);
+    const QByteArray bytes = newBytes();
+    const auto prepare = [&] {
+        QFile::remove(target);
+        return !existing || (writeBytes(target, OldBytes) &&
+                             ::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+    };
+    QVERIFY(prepare());
+    const QStringList plain = callsOfAPlainSave(target, bytes);
+    for (int at = 1; at <= plain.size(); ++at) {
+        QVERIFY(prepare());
+        AtomicWriteResult r;
+        {
+            InjectedCalls calls(Fault::Interrupt, at);
+            r = writeAtomically(target, bytes);
+        }
+        const QByteArray context = plain[at - 1].toLatin1() + " (call " + QByteArray::number(at) +
+                                   "): " + r.systemReason().toUtf8();
+        QVERIFY2(r.ok(), context);
+        QVERIFY2(readAll(target) == bytes, context);
+        if (existing)
+            QCOMPARE(modeOf(target), mode_t(0640));
+        QVERIFY2(entries(dir_->path()) == QStringList{u"g.txt"_s}, context);
+    }
+}
+
+void TestAtomicFile::fallsBackWhereUnnamedFilesAreMissing_data() {
+    QTest::addColumn<int>("refusal");
+    QTest::newRow("file system without them") << EOPNOTSUPP;
+    QTest::newRow("kernel without them, taken for a folder") << EISDIR;
+    QTest::newRow("kernel without them, flags refused") << EINVAL;
+}
+
+// Where no unnamed file can be made, the save goes through a named temporary file as before.
+void TestAtomicFile::fallsBackWhereUnnamedFilesAreMissing() {
+    QFETCH(int, refusal);
+    unnamedFileRefusal = refusal;
+    const QString target = path(u"g.txt"_s);
+    QVERIFY(writeBytes(target, OldBytes));
+    QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    const QStringList plain = callsOfAPlainSave(target, newBytes());
+    QVERIFY2(!plain.contains(u"linkat"_s) && plain.count(u"open"_s) == 3,
+             qPrintable(plain.join(u' '))); // the refused one, the named file, the folder
+    QCOMPARE(readAll(target), newBytes());
+    QCOMPARE(modeOf(target), mode_t(0640));
+    QCOMPARE(entries(dir_->path()), QStringList{u"g.txt"_s});
+}
+
 // The folder disappears at each call in turn: the save fails with a reason (or, once the new
 // file was in place, may succeed) and never brings the folder back.
 void TestAtomicFile::folderRemovedDuringTheSave() {
@@ -317,7 +462,7 @@ void TestAtomicFile::folderRemovedDuringTheSave() {
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeBytes(target, OldBytes));
     const QStringList plain = callsOfAPlainSave(target, newBytes());
-    const int renameAt = int(plain.indexOf(u"rename"_s)) + 1;
+    const int renameAt = namingCall(plain);
     for (int at = 1; at <= plain.size(); ++at) {
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(writeBytes(target, OldBytes));
@@ -335,14 +480,41 @@ void TestAtomicFile::folderRemovedDuringTheSave() {
     }
 }
 
-// A kill at any call leaves the old file or the complete new one; whatever temporary file the
-// dead save left, the next save into the folder removes.
+void TestAtomicFile::killedAtEachCallLeavesNoTemporaryBehind_data() {
+    addFileSystemRows();
+}
+
+// A file takes the new file's name after the save found none: the save still puts the new file
+// there, as a rename would, and leaves nothing beside it.
+void TestAtomicFile::newFileWhoseNameIsTakenMeanwhile() {
+    const QString target = path(u"g.txt"_s);
+    const QStringList plain = callsOfAPlainSave(target, newBytes());
+    if (!plain.contains(u"linkat"_s))
+        QSKIP("the file system of the test folder makes no unnamed files");
+    QVERIFY(QFile::remove(target));
+    AtomicWriteResult r;
+    {
+        InjectedCalls calls(Fault::TakeName, namingCall(plain), 0, target);
+        r = writeAtomically(target, newBytes());
+    }
+    QVERIFY(r.ok());
+    QCOMPARE(readAll(target), newBytes());
+    QCOMPARE(entries(dir_->path()), QStringList{u"g.txt"_s});
+}
+
+// A kill at any call leaves the old file or the complete new one. An unnamed new file leaves
+// nothing, except when the kill comes between its naming and the rename; whatever temporary file
+// the dead save left, the next save into the folder removes.
 void TestAtomicFile::killedAtEachCallLeavesNoTemporaryBehind() {
+    QFETCH(bool, unnamed);
+    unnamedFileRefusal = unnamed ? 0 : EOPNOTSUPP;
     const QString target = path(u"g.txt"_s);
     const QByteArray bytes = newBytes();
     QVERIFY(writeBytes(target, OldBytes));
     const QStringList plain = callsOfAPlainSave(target, bytes);
-    const int renameAt = int(plain.indexOf(u"rename"_s)) + 1;
+    if (unnamed && !plain.contains(u"linkat"_s))
+        QSKIP("the file system of the test folder makes no unnamed files");
+    const int renameAt = namingCall(plain);
     bool someLeftBehind = false;
     for (int at = 1; at <= plain.size(); ++at) {
         QVERIFY(writeBytes(target, OldBytes));
@@ -357,7 +529,10 @@ void TestAtomicFile::killedAtEachCallLeavesNoTemporaryBehind() {
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
         QCOMPARE(readAll(target), at <= renameAt ? OldBytes : bytes);
-        someLeftBehind = someLeftBehind || entries(dir_->path()).size() > 1;
+        const bool leftBehind = entries(dir_->path()).size() > 1;
+        QVERIFY2(!unnamed || !leftBehind || plain[at - 1] == u"rename"_s,
+                 qPrintable(plain[at - 1]));
+        someLeftBehind = someLeftBehind || leftBehind;
 
         QVERIFY(writeAtomically(path(u"other.txt"_s), "x").ok());
         QCOMPARE(entries(dir_->path()), (QStringList{u"g.txt"_s, u"other.txt"_s}));
@@ -366,27 +541,137 @@ void TestAtomicFile::killedAtEachCallLeavesNoTemporaryBehind() {
     QVERIFY2(someLeftBehind, "no kill came while a temporary file existed");
 }
 
-// Only our own unlocked temporary files go: a save in progress holds its file locked, and
-// other names, links and folders are not ours.
+// Only our own temporary files that are provably abandoned go: unlocked (a save in progress
+// holds its file locked) and either of a process that has ended or older than this program. A
+// young unlocked file of a living process may be a save between its file's creation and its
+// lock. Other names, links and folders are not ours.
 void TestAtomicFile::clearsOnlyAbandonedTemporaries() {
     const QString prefix = QString::fromLatin1(TemporaryFilePrefix);
-    QVERIFY(writeBytes(path(prefix + u"123-1"_s), "abandoned"));
-    QVERIFY(writeBytes(path(prefix + u"123-2"_s), "in progress"));
+    const QString gone = QString::number(goneProcess());
+    const QString alive = QString::number(::getpid());
+    QVERIFY(writeBytes(path(prefix + gone + u"-1"_s), "abandoned"));
+    QVERIFY(writeBytes(path(prefix + gone + u"-2"_s), "in progress"));
+    QVERIFY(writeBytes(path(prefix + alive + u"-3"_s), "just made"));
+    QVERIFY(writeBytes(path(prefix + alive + u"-4"_s), "made before this program"));
+    QVERIFY(writeBytes(path(prefix + u"x-5"_s), "of no known process"));
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path(prefix + alive + u"-4"_s)).constData(),
+                         anHourAgo, 0),
+             0);
     QVERIFY(writeBytes(path(u".tavrik-other"_s), "not ours"));
     QVERIFY(writeBytes(path(u"kept.txt"_s), "kept"));
     QVERIFY(QFile::link(path(u"kept.txt"_s), path(prefix + u"link"_s)));
     QVERIFY(QDir().mkdir(path(prefix + u"folder"_s)));
     const int held =
-        ::open(QFile::encodeName(path(prefix + u"123-2"_s)).constData(), O_RDONLY | O_CLOEXEC);
+        ::open(QFile::encodeName(path(prefix + gone + u"-2"_s)).constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(held >= 0);
     QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
 
     QVERIFY(writeAtomically(path(u"g.txt"_s), "new").ok());
     ::close(held);
-    QCOMPARE(entries(dir_->path()),
-             (QStringList{u".tavrik-other"_s, prefix + u"123-2"_s, prefix + u"folder"_s,
-                          prefix + u"link"_s, u"g.txt"_s, u"kept.txt"_s}));
+    QStringList kept{u".tavrik-other"_s,
+                     prefix + gone + u"-2"_s,
+                     prefix + alive + u"-3"_s,
+                     prefix + u"folder"_s,
+                     prefix + u"link"_s,
+                     prefix + u"x-5"_s,
+                     u"g.txt"_s,
+                     u"kept.txt"_s};
+    kept.sort();
+    QCOMPARE(entries(dir_->path()), kept);
     QCOMPARE(readAll(path(u"kept.txt"_s)), QByteArray("kept"));
+}
+
+void TestAtomicFile::twoSaversInOneFolder_data() {
+    addFileSystemRows();
+}
+
+// Two processes save into one folder again and again, each to its own file: neither's clean-up
+// takes the other's new file, however long it waits for its lock, and no save fails.
+void TestAtomicFile::twoSaversInOneFolder() {
+    QFETCH(bool, unnamed);
+    unnamedFileRefusal = unnamed ? 0 : EOPNOTSUPP;
+    pauseAfterCreating = 300;
+    const QByteArray bytes = newBytes();
+    pid_t savers[2];
+    for (int k = 0; k < 2; ++k) {
+        savers[k] = ::fork();
+        QVERIFY(savers[k] >= 0);
+        if (savers[k] == 0) {
+            const QString target = path(u"g%1.txt"_s.arg(k));
+            int failed = 0;
+            for (int i = 0; i < 200; ++i) {
+                InjectedCalls calls(Fault::None, 0);
+                failed += writeAtomically(target, bytes).ok() ? 0 : 1;
+            }
+            ::_exit(std::min(failed, 100));
+        }
+    }
+    for (const pid_t saver : savers) {
+        int status = 0;
+        QCOMPARE(::waitpid(saver, &status, 0), saver);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0); // the number of failed saves
+    }
+    QCOMPARE(entries(dir_->path()), (QStringList{u"g0.txt"_s, u"g1.txt"_s}));
+    QCOMPARE(readAll(path(u"g0.txt"_s)), bytes);
+    QCOMPARE(readAll(path(u"g1.txt"_s)), bytes);
+}
+
+void TestAtomicFile::followsALinkInASharedFolderOnlyIfTrusted_data() {
+    QTest::addColumn<bool>("sticky");
+    QTest::addColumn<QString>("linkOwner"); // "other", "user" or "folder owner"
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("another user's link in a shared folder") << true << u"other"_s << false;
+    QTest::newRow("the user's own link in a shared folder") << true << u"user"_s << true;
+    QTest::newRow("the folder owner's link in a shared folder")
+        << true << u"folder owner"_s << true;
+    QTest::newRow("another user's link in a folder without the sticky bit")
+        << false << u"other"_s << true;
+}
+
+// In a folder that all may write to but only owners delete from (such as /tmp), anyone may plant
+// a link where the group was: followed only when the user or the folder's owner made it, so no
+// save overwrites a file the link's maker chose.
+void TestAtomicFile::followsALinkInASharedFolderOnlyIfTrusted() {
+    QFETCH(bool, sticky);
+    QFETCH(QString, linkOwner);
+    QFETCH(bool, follows);
+    if (::geteuid() != 0)
+        QSKIP("giving the link another owner needs root");
+    const QString shared = path(u"shared"_s);
+    QVERIFY(QDir().mkdir(shared));
+    const QByteArray sharedName = QFile::encodeName(shared);
+    QCOMPARE(::chmod(sharedName.constData(), sticky ? 01777 : 0777), 0);
+    const uid_t folderOwner = 4242;
+    const uid_t other = 4343;
+    QCOMPARE(::chown(sharedName.constData(), folderOwner, folderOwner), 0);
+    const QString victim = path(u"victim.txt"_s);
+    QVERIFY(writeBytes(victim, OldBytes));
+    const QString link = shared + u"/g.txt"_s;
+    QVERIFY(QFile::link(victim, link));
+    const uid_t owner = linkOwner == u"other"_s  ? other
+                        : linkOwner == u"user"_s ? ::geteuid()
+                                                 : folderOwner;
+    QCOMPARE(::lchown(QFile::encodeName(link).constData(), owner, owner), 0);
+
+    const AtomicWriteResult r = writeAtomically(link, newBytes());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(entries(shared), QStringList{u"g.txt"_s});
+    if (follows) {
+        QVERIFY(r.ok());
+        QCOMPARE(readAll(victim), newBytes());
+        return;
+    }
+    QCOMPARE(r.error, AtomicWriteError::ForeignLink);
+    QCOMPARE(readAll(victim), OldBytes);
+    // The group's save names why.
+    ItemTable table;
+    table.append(makeItem(u"q"_s, u"a"_s));
+    const GroupWriteOutcome o = writeGroupFile(table, link);
+    QCOMPARE(o.status, GroupWriteStatus::IoError);
+    QCOMPARE(o.reason, u"他のユーザーが共有フォルダーに置いたシンボリックリンクです。"_s);
+    QCOMPARE(readAll(victim), OldBytes);
 }
 
 // The new file has the old one's mode exactly, whatever the umask, and (where the saver may

@@ -1,6 +1,7 @@
 // The file menu's commands, driven through the fakes: prompts, dialogs, bytes on disk.
 
 #include "storage/AtomicFile.h"
+#include "storage/GroupFile.h"
 #include "support/FileBytes.h"
 #include "support/MainWindowFixture.h"
 #include "ui/FileCommands.h"
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 
@@ -82,8 +84,13 @@ bool fails(const QString& call) {
 }
 
 const FileCalls FailingCalls{
+    systemFileCalls().lstat,
     [](const char* path, int flags, mode_t mode) {
-        return fails(u"open"_s) ? -1 : systemFileCalls().open(path, flags, mode);
+        // The folder is opened for its sync, once the new file has its name.
+        const bool folder = (flags & O_DIRECTORY) && (flags & O_TMPFILE) != O_TMPFILE;
+        return fails(folder ? u"open folder"_s : u"open"_s)
+                   ? -1
+                   : systemFileCalls().open(path, flags, mode);
     },
     [](int fd, const void* data, size_t size) -> ssize_t {
         return fails(u"write"_s) ? -1 : systemFileCalls().write(fd, data, size);
@@ -92,10 +99,11 @@ const FileCalls FailingCalls{
     systemFileCalls().fchmod,
     [](int fd) { return fails(u"fdatasync"_s) ? -1 : systemFileCalls().fdatasync(fd); },
     systemFileCalls().close,
+    systemFileCalls().linkat,
     [](const char* from, const char* to) {
         return fails(u"rename"_s) ? -1 : systemFileCalls().rename(from, to);
     },
-    systemFileCalls().fsync,
+    [](int fd) { return fails(u"fsync"_s) ? -1 : systemFileCalls().fsync(fd); },
     systemFileCalls().unlink,
 };
 
@@ -117,6 +125,25 @@ struct Editor : test::MainWindowFixture {
     }
     QString path(const QString& name) const { return dir.filePath(name); }
     QString field(const QString& name) { return window.findChild<QLineEdit*>(name)->text(); }
+    // two_items.txt opened, without asking, and changed, so that a save has something to write.
+    QString openTwoItemsAndRemoveOne() {
+        setKndr(true);
+        const QString opened = copyOf(u"two_items.txt"_s);
+        files.answer(opened);
+        openGroup(window.context());
+        document.items().remove(1);
+        return opened;
+    }
+    // A save while the system refuses one kind of its calls.
+    void saveWhileFailing(const FailingCall& call, bool byCtrlS) {
+        failing = call;
+        setFileCalls(&FailingCalls);
+        if (byCtrlS)
+            QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        else
+            saveGroupAs(window.context());
+        setFileCalls(nullptr);
+    }
 };
 
 } // namespace
@@ -152,6 +179,8 @@ private slots:
     void refusedSaveWritesNothing();
     void ctrlSOnAFailingDiskShowsTheReason_data();
     void ctrlSOnAFailingDiskShowsTheReason();
+    void unconfirmedSaveSaysTheGroupIsWritten_data();
+    void unconfirmedSaveSaysTheGroupIsWritten();
 };
 
 void TestFileCommands::initTestCase() {
@@ -642,17 +671,10 @@ void TestFileCommands::ctrlSOnAFailingDiskShowsTheReason() {
     QFETCH(QString, call);
     QFETCH(int, error);
     Editor e;
-    e.setKndr(true);
-    const QString path = e.copyOf(u"two_items.txt"_s);
-    e.files.answer(path);
-    openGroup(e.window.context());
-    e.document.items().remove(1);
+    const QString path = e.openTwoItemsAndRemoveOne();
     e.prompter.answer(PromptAnswer::Ok);
 
-    failing = {call, error};
-    setFileCalls(&FailingCalls);
-    QTest::keyClick(&e.window, Qt::Key_S, Qt::ControlModifier);
-    setFileCalls(nullptr);
+    e.saveWhileFailing({call, error}, true);
 
     const Prompt box{u"保存できませんでした。"_s + CrLf + path + CrLf +
                          QString::fromLocal8Bit(std::strerror(error)),
@@ -663,6 +685,42 @@ void TestFileCommands::ctrlSOnAFailingDiskShowsTheReason() {
              QStringList{u"two_items.txt"_s});
     QCOMPARE(e.window.statusText(), u"保存中..."_s);
     QCOMPARE(e.document.currentPath(), path);
+}
+
+void TestFileCommands::unconfirmedSaveSaysTheGroupIsWritten_data() {
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("error");
+    QTest::newRow("Ctrl+S, the folder cannot be opened") << true << u"open folder"_s << EIO;
+    QTest::newRow("Ctrl+S, the folder's sync fails") << true << u"fsync"_s << EIO;
+    QTest::newRow("save as, the folder's sync fails") << false << u"fsync"_s << ENOSPC;
+}
+
+// The new file took the old one's place, but the system could not confirm that its name reached
+// the disk: one box says just that, and the save stands as done.
+void TestFileCommands::unconfirmedSaveSaysTheGroupIsWritten() {
+    QFETCH(bool, overwrite);
+    QFETCH(QString, call);
+    QFETCH(int, error);
+    Editor e;
+    const QString old = e.openTwoItemsAndRemoveOne();
+    const QString target = overwrite ? old : e.path(u"new.txt"_s);
+    if (!overwrite)
+        e.files.answer(target);
+    e.prompter.answer(PromptAnswer::Ok);
+
+    e.saveWhileFailing({call, error}, overwrite);
+
+    const Prompt box{u"グループを保存しましたが、ディスクに書き込まれたことをシステムが"
+                     u"確認できませんでした。"_s +
+                         CrLf + target + CrLf + QString::fromLocal8Bit(std::strerror(error)),
+                     PromptIcon::Warning, PromptButtons::Ok, PromptAnswer::Ok};
+    QCOMPARE(e.prompter.asked, std::vector<Prompt>{box});
+    const QString expected = e.path(u"expected.txt"_s);
+    QCOMPARE(writeGroupFile(e.document.items(), expected).status, GroupWriteStatus::Written);
+    QCOMPARE(readAll(target), readAll(expected));
+    QCOMPARE(e.window.statusText(), u"保存しました。"_s);
+    QCOMPARE(e.document.currentPath(), target);
 }
 
 QTEST_MAIN(TestFileCommands)
