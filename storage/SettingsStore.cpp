@@ -70,7 +70,7 @@ QVariant storableText(const QString& text) {
 // "settei//mode", which QSettings can neither read nor remove by name, and which would come
 // back as a value never stored.
 bool unaddressable(const QString& key) {
-    return key.startsWith(u'/') || key.endsWith(u'/') || key.contains(u"//");
+    return key.isEmpty() || key.startsWith(u'/') || key.endsWith(u'/') || key.contains(u"//");
 }
 
 std::optional<OptionValue> storedValue(const QSettings& s, const OptionKey& key) {
