@@ -222,12 +222,22 @@ char16_t findSeparator(QStringView text, qsizetype start) {
     };
     for (qsizetype i = start; i < text.size() && rows < 5; ++i) {
         const QChar c = text[i];
-        if (c == u'"') {
-            quoted = !quoted;
+        if (quoted) {
+            // A doubled quote stays inside; a single one closes the field.
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                ++i;
+            else if (c == u'"')
+                quoted = false;
+        } else if (c == u'"') {
+            // Only a quote that begins a field opens one (5" is text).
+            const QChar before = i > start ? text[i - 1] : QChar(u'\n');
+            quoted = before == u'\n' || before == u'\r' ||
+                     std::find(candidates.begin(), candidates.end(), before.unicode()) !=
+                         candidates.end();
             rowHasText = true;
-        } else if (!quoted && (c == u'\r' || c == u'\n')) {
+        } else if (c == u'\r' || c == u'\n') {
             endRow();
-        } else if (!quoted) {
+        } else {
             for (size_t k = 0; k < candidates.size(); ++k)
                 if (c == candidates[k])
                     inRow[k] = true;

@@ -70,8 +70,9 @@ private slots:
             << QStringList{u"a,b|say \"hi\"||0"_s, u"two\nlines|three\nlines\nhere||0"_s}
             << ListEncoding::Utf8 << u',';
         QTest::newRow("quotes inside an unquoted field stay")
-            << "5\" disk,floppy\n"_ba << QStringList{u"5\" disk|floppy||0"_s} << ListEncoding::Utf8
-            << u',';
+            << "5\" disk;floppy\n3\" disk;small\n"_ba
+            << QStringList{u"5\" disk|floppy||0"_s, u"3\" disk|small||0"_s} << ListEncoding::Utf8
+            << u';';
         QTest::newRow("an empty quoted note")
             << "q,a,\"\",3\n"_ba << QStringList{u"q|a||3"_s} << ListEncoding::Utf8 << u',';
         QTest::newRow("spaces trimmed, tabs kept")
