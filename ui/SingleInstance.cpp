@@ -215,8 +215,8 @@ QByteArray SingleInstance::defaultStandInFolder() {
     return (home == "/" ? QByteArray() : home) + "/.local/state/tavrik";
 }
 
-SingleInstance::SingleInstance(QByteArray name, QByteArray standInFolder)
-    : name_(std::move(name)), standInFolder_(std::move(standInFolder)) {}
+SingleInstance::SingleInstance(QByteArray name, QByteArray standInFolder, HolderLookup lookup)
+    : name_(std::move(name)), standInFolder_(std::move(standInFolder)), lookup_(lookup) {}
 
 SingleInstance::~SingleInstance() {
     notifier_.reset();
@@ -260,7 +260,7 @@ SingleInstance::Bind SingleInstance::bindName() {
 
 SingleInstance::Holder SingleInstance::holderOfName() const {
     uid_t owner = 0;
-    if (ownerInSocketTable(name_, owner) == Lookup::Found)
+    if (lookup_ == HolderLookup::SocketTable && ownerInSocketTable(name_, owner) == Lookup::Found)
         return {owner == ::geteuid() ? Holder::Mine : Holder::Foreign, owner};
     // No table to read (or it no longer lists the holder): ask the holder itself.
     return knock();

@@ -13,6 +13,10 @@ namespace tavrik {
 
 class Prompter;
 
+// How a start learns who holds the name: from the kernel's socket table, asking the holder
+// only where the table cannot tell; or (to test that path) by asking the holder alone.
+enum class HolderLookup { SocketTable, KnockOnly };
+
 enum class InstanceLock {
     Held,          // this process holds the lock
     HeldElsewhere, // another instance of this user holds it
@@ -30,7 +34,8 @@ public:
     static QByteArray defaultStandInFolder();
 
     // An empty folder means the default one, looked up only when it is needed.
-    explicit SingleInstance(QByteArray name = defaultName(), QByteArray standInFolder = {});
+    explicit SingleInstance(QByteArray name = defaultName(), QByteArray standInFolder = {},
+                            HolderLookup lookup = HolderLookup::SocketTable);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -68,6 +73,7 @@ private:
 
     QByteArray name_;
     QByteArray standInFolder_;
+    HolderLookup lookup_;
     int socket_ = -1;
     int standIn_ = -1;
     int bindError_ = 0;

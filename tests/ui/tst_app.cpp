@@ -42,6 +42,8 @@
 using namespace Qt::StringLiterals;
 using namespace tavrik;
 
+Q_DECLARE_METATYPE(tavrik::HolderLookup)
+
 namespace {
 
 // Child mode: takes the lock named NAME ("-": the default name), with the stand-in lock in
@@ -281,13 +283,14 @@ private slots:
         QCOMPARE(answers.count(u"refused"_s), 5);
     }
 
-    // The holder takes the knocks of refused starts off its queue, so that however many
-    // starts were refused, the next one still learns who holds the lock.
+    // The holder takes the knocks of refused starts that cannot read the socket table off its
+    // queue, so that however many starts were refused, the next one still learns who holds
+    // the lock.
     void manyRefusedStartsStillMeetTheHolder() {
         SingleInstance first(lockName());
         QCOMPARE(first.tryAcquire(), InstanceLock::Held);
         for (int i = 0; i < 200; ++i) {
-            SingleInstance again(lockName());
+            SingleInstance again(lockName(), {}, HolderLookup::KnockOnly);
             QCOMPARE(again.tryAcquire(), InstanceLock::HeldElsewhere);
             if (i % 50 == 0)
                 QCoreApplication::processEvents();
@@ -303,7 +306,7 @@ private slots:
         // Far more than the queue holds (64), in bursts well within it, with pauses long
         // enough for a busy machine's holder to take each burst off.
         for (int i = 0; i < 200; ++i) {
-            SingleInstance again(lockName());
+            SingleInstance again(lockName(), {}, HolderLookup::KnockOnly);
             QCOMPARE(again.tryAcquire(), InstanceLock::HeldElsewhere);
             if (i % 40 == 39)
                 QTest::qWait(300);
@@ -403,18 +406,21 @@ private slots:
     // a second start through, and leaving the name to this user later does not either.
     void nameTakenByAnotherUserLeavesTheStartToAStandIn_data() {
         QTest::addColumn<bool>("listening");
-        QTest::newRow("listening") << true;
-        QTest::newRow("bound, not listening") << false;
+        QTest::addColumn<HolderLookup>("lookup");
+        QTest::newRow("listening") << true << HolderLookup::SocketTable;
+        QTest::newRow("bound, not listening") << false << HolderLookup::SocketTable;
+        QTest::newRow("listening, asked by a knock") << true << HolderLookup::KnockOnly;
     }
     void nameTakenByAnotherUserLeavesTheStartToAStandIn() {
         QFETCH(bool, listening);
+        QFETCH(HolderLookup, lookup);
         const QByteArray name = lockName();
         const QString folder = dir_->filePath(u"state/tavrik"_s);
         ForeignHolder squatter(name, listening);
         if (!squatter.holds())
             QSKIP("only root can hold a name as another user");
 
-        auto mine = std::make_unique<SingleInstance>(name, QFile::encodeName(folder));
+        auto mine = std::make_unique<SingleInstance>(name, QFile::encodeName(folder), lookup);
         test::FakePrompter quiet;
         QVERIFY(mine->acquireOrRefuse(quiet));
         QVERIFY(quiet.asked.empty());
