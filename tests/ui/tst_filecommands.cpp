@@ -701,6 +701,14 @@ void TestFileCommands::importAppendsTheListAfterTheGroup() {
     QCOMPARE(e.window.statusText(), u"2件の項目をインポートしました。"_s);
     QCOMPARE(e.document.currentPath(), u"/groups/edited.txt"_s);
     QCOMPARE(e.document.lastChosenName(), list);
+
+    // A list of column names alone adds nothing and says so.
+    QVERIFY(test::writeBytes(list, "question,answer\r\n"));
+    e.setKndr(true);
+    e.files.answer(list);
+    importList(e.window.context());
+    QCOMPARE(e.document.items().count(), 3);
+    QCOMPARE(e.window.statusText(), u"インポートする項目がありませんでした。"_s);
 }
 
 void TestFileCommands::importRefusalAddsNothing_data() {
