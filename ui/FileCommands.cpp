@@ -3,6 +3,7 @@
 #include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "storage/GroupFile.h"
+#include "storage/PlainList.h"
 #include "ui/FileChooser.h"
 #include "ui/GroupReadReport.h"
 #include "ui/MainView.h"
@@ -19,10 +20,14 @@ namespace {
 
 const QString CrLf = u"\r\n"_s;
 
-// The one dialog object of the window: every file dialog shows the same filter and starts
-// from the name chosen last in any of them.
-std::optional<QString> chooseFile(const MainContext& c, const QString& title, bool forSaving) {
-    FileRequest request{title, u"テキストファイル(*.txt)|*.txt"_s, c.document.lastChosenName()};
+const QString GroupFilter = u"テキストファイル(*.txt)|*.txt"_s;
+const QString ListFilter = u"CSV・タブ区切りファイル(*.csv;*.tsv;*.txt)|*.csv;*.tsv;*.txt"_s;
+
+// The one dialog object of the window: every group's file dialog shows the same filter, and
+// every dialog starts from the name chosen last in any of them.
+std::optional<QString> chooseFile(const MainContext& c, const QString& title, bool forSaving,
+                                  const QString& filter = GroupFilter) {
+    FileRequest request{title, filter, c.document.lastChosenName()};
     FileChooser& files = c.services.files;
     std::optional<QString> chosen = forSaving ? files.saveFile(request) : files.openFile(request);
     if (chosen)
@@ -32,9 +37,11 @@ std::optional<QString> chooseFile(const MainContext& c, const QString& title, bo
 
 // The save dialog, again and again until the user picks a free name, agrees to overwrite an
 // existing one, or cancels (nullopt).
-std::optional<QString> chooseSaveName(const MainContext& c) {
+std::optional<QString> chooseSaveName(const MainContext& c,
+                                      const QString& title = u"グループを保存"_s,
+                                      const QString& filter = GroupFilter) {
     for (;;) {
-        std::optional<QString> chosen = chooseFile(c, u"グループを保存"_s, true);
+        std::optional<QString> chosen = chooseFile(c, title, true, filter);
         if (!chosen || !groupFileExists(*chosen))
             return chosen;
         const PromptAnswer answer = c.services.prompter.ask(
@@ -143,6 +150,87 @@ void appendGroup(const MainContext& c) {
     if (!path)
         return;
     readGroup(c, *path, true);
+}
+
+void importList(const MainContext& c) {
+    c.view.setStatusText({});
+    if (!c.document.items().isEmpty() &&
+        !confirmUnlessSkipped(
+            c, u"現在のグループの末尾にファイルの項目を追加します。実行しますか？"_s))
+        return;
+    const std::optional<QString> path = chooseFile(c, u"インポート"_s, false, ListFilter);
+    if (!path)
+        return;
+    ItemTable& items = c.document.items();
+    ListImportOutcome outcome = readListFile(*path, ItemTable::MaxItems - items.count());
+    const QString where =
+        outcome.line > 0 ? QString::number(outcome.line) + u"行目："_s : QString();
+    QString reason;
+    switch (outcome.status) {
+    case ListImportStatus::Read:
+        break;
+    case ListImportStatus::Unencodable:
+        c.services.prompter.warn(u"Shift_JISで保存できない文字が含まれています。"_s + CrLf + where +
+                                 visibleCharacter(outcome.character) + CrLf +
+                                 u"インポートできませんでした。"_s);
+        return;
+    case ListImportStatus::CannotOpen:
+        reason = u"ファイルを開けません。"_s;
+        if (!outcome.detail.isEmpty())
+            reason += u"："_s + outcome.detail;
+        break;
+    case ListImportStatus::TooLarge:
+        reason = u"ファイルが大きすぎます。"_s;
+        break;
+    case ListImportStatus::InvalidText:
+        reason = u"文字として読めないバイトがあります。"_s;
+        break;
+    case ListImportStatus::OpenQuote:
+        reason = u"引用符が閉じられていません。"_s;
+        break;
+    case ListImportStatus::EmptyQuestion:
+        reason = u"問題が入力されていません。"_s;
+        break;
+    case ListImportStatus::EmptyAnswer:
+        reason = u"解答が入力されていません。"_s;
+        break;
+    case ListImportStatus::TableFull:
+        reason = u"これ以上追加できません。"_s;
+        break;
+    }
+    if (!reason.isEmpty()) {
+        c.services.prompter.warn(u"インポートできませんでした。"_s + CrLf + where + reason);
+        return;
+    }
+    if (outcome.items.empty()) {
+        c.view.setStatusText(u"インポートする項目がありませんでした。"_s);
+        return;
+    }
+    const int first = items.count();
+    const size_t added = outcome.items.size();
+    if (!items.appendAll(std::move(outcome.items))) {
+        c.services.prompter.warn(u"インポートできませんでした。"_s + CrLf +
+                                 u"これ以上追加できません。"_s);
+        return;
+    }
+    c.view.selectRow(first);
+    c.view.setStatusText(QString::number(added) + u"件の項目をインポートしました。"_s);
+}
+
+void exportList(const MainContext& c) {
+    if (refuseEmptyGroup(c))
+        return;
+    c.view.setStatusText({});
+    const std::optional<QString> path = chooseSaveName(c, u"エクスポート"_s, ListFilter);
+    if (!path)
+        return;
+    const ListWriteOutcome outcome = writeListFile(c.document.items().items(), *path);
+    if (!outcome.written) {
+        c.services.prompter.critical(u"エクスポートできませんでした。"_s + CrLf + *path + CrLf +
+                                     outcome.reason);
+        return;
+    }
+    c.view.setStatusText(u"エクスポートしました。"_s);
 }
 
 void saveGroupAs(const MainContext& c) {

@@ -199,6 +199,8 @@ void Form1::connectCommands() {
     connect(ui_->sinki, &QAction::triggered, this, run(newGroup));
     connect(ui_->hiraku, &QAction::triggered, this, run(openGroup));
     connect(ui_->tuikayomi, &QAction::triggered, this, run(appendGroup));
+    connect(ui_->importList, &QAction::triggered, this, run(importList));
+    connect(ui_->exportList, &QAction::triggered, this, run(exportList));
     connect(ui_->nhozon, &QAction::triggered, this, run(saveGroupAs));
     connect(ui_->uhozon, &QAction::triggered, this, run(overwriteSave));
     connect(ui_->syuryo, &QAction::triggered, this, &QWidget::close);

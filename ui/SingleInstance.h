@@ -5,12 +5,17 @@
 #include <QString>
 
 #include <memory>
+#include <sys/types.h>
 
 class QSocketNotifier;
 
 namespace tavrik {
 
 class Prompter;
+
+// How a start learns who holds the name: from the kernel's socket table, asking the holder
+// only where the table cannot tell; or (to test that path) by asking the holder alone.
+enum class HolderLookup { SocketTable, KnockOnly };
 
 enum class InstanceLock {
     Held,          // this process holds the lock
@@ -22,10 +27,15 @@ class SingleInstance {
 public:
     // A name in the abstract socket namespace made from the user id alone, so that every start
     // of one user meets the same lock whatever its environment, and nothing on disk can be
-    // full, read-only, stale or planted.
+    // full, read-only, stale or planted. Such names belong to one network namespace.
     static QByteArray defaultName();
+    // Where the stand-in lock lives when another user holds the name: a folder under the home
+    // that the user database gives (not $HOME), so that no environment moves it.
+    static QByteArray defaultStandInFolder();
 
-    explicit SingleInstance(QByteArray name = defaultName());
+    // An empty folder means the default one, looked up only when it is needed.
+    explicit SingleInstance(QByteArray name = defaultName(), QByteArray standInFolder = {},
+                            HolderLookup lookup = HolderLookup::SocketTable);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -36,17 +46,37 @@ public:
     InstanceLock tryAcquire();
     // tryAcquire, and unless held, the critical box that says why the start ends.
     bool acquireOrRefuse(Prompter& prompter);
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return socket_ >= 0 || standIn_ >= 0; }
+    // Whether the name was taken by another user, so that the stand-in lock is what holds.
+    bool heldByStandIn() const { return socket_ < 0 && standIn_ >= 0; }
     QByteArray name() const { return name_; }
     QString failureReason() const { return failureReason_; }
 
 private:
+    enum class Bind { Bound, InUse, Failed };
+    struct Holder {
+        enum Kind { Mine, Foreign, Gone, Unknown } kind;
+        uid_t uid = 0;
+        int error = 0;
+    };
+
     InstanceLock fail(QString reason);
+    Bind bindName();
+    Holder holderOfName() const;
+    Holder knock() const;
+    QByteArray standInPath();
+    InstanceLock takeStandIn(uid_t squatter);
+    bool standInTakenElsewhere();
+    void closeSocket();
     void watchKnocks();
     void acceptAndDrop();
 
     QByteArray name_;
-    int fd_ = -1;
+    QByteArray standInFolder_;
+    HolderLookup lookup_;
+    int socket_ = -1;
+    int standIn_ = -1;
+    int bindError_ = 0;
     QString failureReason_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };

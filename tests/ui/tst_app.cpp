@@ -35,6 +35,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,14 +44,18 @@
 using namespace Qt::StringLiterals;
 using namespace tavrik;
 
+Q_DECLARE_METATYPE(tavrik::HolderLookup)
+
 namespace {
 
-// Child mode: takes the lock named NAME ("-": the default name), says "held", "refused" or
-// "failed", and keeps the lock until its standard input closes.
+// Child mode: takes the lock named NAME ("-": the default name), with the stand-in lock in
+// FOLDER when one is given, says "held", "refused" or "failed", and keeps the lock until its
+// standard input closes.
 int holdLock(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QByteArray name(argv[2]);
-    SingleInstance instance(name == "-" ? SingleInstance::defaultName() : name);
+    SingleInstance instance(name == "-" ? SingleInstance::defaultName() : name,
+                            argc > 3 ? QByteArray(argv[3]) : QByteArray());
     switch (instance.tryAcquire()) {
     case InstanceLock::Held:
         break;
@@ -72,9 +77,12 @@ class LockHolder {
 public:
     explicit LockHolder(const QByteArray& name,
                         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-                        const char* mode = "--hold-lock") {
+                        const char* mode = "--hold-lock", const QString& standInFolder = {}) {
         process_.setProgram(QCoreApplication::applicationFilePath());
-        process_.setArguments({QString::fromLatin1(mode), QString::fromLatin1(name)});
+        QStringList arguments{QString::fromLatin1(mode), QString::fromLatin1(name)};
+        if (!standInFolder.isEmpty())
+            arguments.append(standInFolder);
+        process_.setArguments(arguments);
         process_.setProcessEnvironment(env);
         process_.start();
     }
@@ -98,6 +106,7 @@ public:
         process_.kill(); // SIGKILL: nothing cleans up
         process_.waitForFinished();
     }
+    pid_t pid() const { return pid_t(process_.processId()); }
 
 private:
     QProcess process_;
@@ -122,6 +131,77 @@ bool nameInUse(const QByteArray& name) {
     } while (false)
 
 const QString CannotTell = u"起動に失敗しました。Tavrikが既に起動しているかを確かめられません。"_s;
+const QString AlreadyRunning = u"起動に失敗しました。Tavrikは既に起動しています。"_s;
+
+sockaddr_un abstractAddress(const QByteArray& name, socklen_t& length) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+    return address;
+}
+
+// A connection to the abstract socket `name` (not accepted yet), or -1 once none is taken.
+int knockAt(const QByteArray& name) {
+    socklen_t length = 0;
+    const sockaddr_un address = abstractAddress(name, length);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// Holds the abstract name `name` as another user (nobody), as anyone on the machine can:
+// listening, or only bound. Only root can become that user.
+class ForeignHolder {
+public:
+    ForeignHolder(const QByteArray& name, bool listening) {
+        if (::geteuid() != 0)
+            return;
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            // Plain calls: no Qt object in a forked copy of the test.
+            socklen_t length = 0;
+            const sockaddr_un address = abstractAddress(name, length);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            const bool bound =
+                fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 &&
+                (!listening || ::listen(fd, 8) == 0);
+            const char answer = bound ? 'y' : 'n';
+            if (::write(ready[1], &answer, 1) != 1)
+                ::_exit(3);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char answer = 0;
+        holds_ = pid_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+    }
+    ~ForeignHolder() { leave(); }
+    ForeignHolder(const ForeignHolder&) = delete;
+    ForeignHolder& operator=(const ForeignHolder&) = delete;
+    bool holds() const { return holds_; }
+    void leave() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool holds_ = false;
+};
 
 // Child mode: takes the lock named NAME the way the program does, before its application
 // object exists; then makes one, answers "held" once the lock is asked again, and runs an event
@@ -293,13 +373,14 @@ private slots:
         QCOMPARE(answers.count(u"refused"_s), 5);
     }
 
-    // The holder takes the knocks of refused starts off its queue, so that however many
-    // starts were refused, the next one still learns who holds the lock.
+    // The holder takes the knocks of refused starts that cannot read the socket table off its
+    // queue, so that however many starts were refused, the next one still learns who holds
+    // the lock.
     void manyRefusedStartsStillMeetTheHolder() {
         SingleInstance first(lockName());
         QCOMPARE(first.tryAcquire(), InstanceLock::Held);
         for (int i = 0; i < 200; ++i) {
-            SingleInstance again(lockName());
+            SingleInstance again(lockName(), {}, HolderLookup::KnockOnly);
             QCOMPARE(again.tryAcquire(), InstanceLock::HeldElsewhere);
             if (i % 50 == 0)
                 QCoreApplication::processEvents();
@@ -315,7 +396,7 @@ private slots:
         // Far more than the queue holds (64), in bursts well within it, with pauses long
         // enough for a busy machine's holder to take each burst off.
         for (int i = 0; i < 200; ++i) {
-            SingleInstance again(lockName());
+            SingleInstance again(lockName(), {}, HolderLookup::KnockOnly);
             QCOMPARE(again.tryAcquire(), InstanceLock::HeldElsewhere);
             if (i % 40 == 39)
                 QTest::qWait(300);
@@ -380,61 +461,120 @@ private slots:
                                        PromptButtons::Ok, PromptAnswer::Ok}}));
     }
 
-    // Someone else holding this user's name is no instance of this user's: said so, with the
-    // holder's user id.
-    void nameTakenByAnotherUserIsNotAnotherInstance() {
-        if (::geteuid() != 0)
-            QSKIP("only root can hold a name as another user");
-        const QByteArray name = lockName(); // the child's own pid would give another
-        int ready[2];
-        QCOMPARE(::pipe(ready), 0);
-        const pid_t squatter = ::fork();
-        QVERIFY(squatter >= 0);
-        if (squatter == 0) {
-            ::close(ready[0]);
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(2);
-            // Plain calls: no Qt object in a forked copy of the test.
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            const bool bound =
-                fd >= 0 &&
-                ::bind(fd, reinterpret_cast<const sockaddr*>(&address),
-                       socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()))) == 0 &&
-                ::listen(fd, 8) == 0;
-            const char answer = bound ? 'y' : 'n';
-            if (::write(ready[1], &answer, 1) != 1)
-                ::_exit(3);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char answer = 0;
-        const bool told = ::read(ready[0], &answer, 1) == 1;
-        ::close(ready[0]);
-        struct Reap {
+    // A holder that is stopped takes no knocks, and its queue fills: every start still learns
+    // that Tavrik runs.
+    void stoppedHolderStillRefusesEveryStart() {
+        LockHolder holder(lockName());
+        QCOMPARE(holder.answer(), u"held"_s);
+        QCOMPARE(::kill(holder.pid(), SIGSTOP), 0);
+        struct Resume {
             pid_t pid;
-            ~Reap() {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        } reap{squatter};
-        if (!told)
-            QSKIP("this system does not let root become another user here");
-        QCOMPARE(answer, 'y');
+            ~Resume() { ::kill(pid, SIGCONT); }
+        } resume{holder.pid()};
+        // Fill its queue as the knocks of many earlier starts would.
+        std::vector<int> knocks;
+        for (int i = 0; i < 200; ++i) {
+            const int fd = knockAt(lockName());
+            if (fd < 0)
+                break;
+            knocks.push_back(fd);
+        }
+        QVERIFY(knocks.size() < 200);
+        for (int i = 0; i < 3; ++i) {
+            SingleInstance again(lockName());
+            test::FakePrompter prompter;
+            prompter.answer(PromptAnswer::Ok);
+            QVERIFY(!again.acquireOrRefuse(prompter));
+            QCOMPARE(prompter.asked, (std::vector<Prompt>{{AlreadyRunning, PromptIcon::Critical,
+                                                           PromptButtons::Ok, PromptAnswer::Ok}}));
+        }
+        for (int fd : knocks)
+            ::close(fd);
+    }
 
-        SingleInstance mine(name);
+    // Another user who takes this user's name first neither stops this user's start nor lets
+    // a second start through, and leaving the name to this user later does not either.
+    void nameTakenByAnotherUserLeavesTheStartToAStandIn_data() {
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<HolderLookup>("lookup");
+        QTest::newRow("listening") << true << HolderLookup::SocketTable;
+        QTest::newRow("bound, not listening") << false << HolderLookup::SocketTable;
+        QTest::newRow("listening, asked by a knock") << true << HolderLookup::KnockOnly;
+    }
+    void nameTakenByAnotherUserLeavesTheStartToAStandIn() {
+        QFETCH(bool, listening);
+        QFETCH(HolderLookup, lookup);
+        const QByteArray name = lockName();
+        const QString folder = dir_->filePath(u"state/tavrik"_s);
+        ForeignHolder squatter(name, listening);
+        if (!squatter.holds())
+            QSKIP("only root can hold a name as another user");
+
+        auto mine = std::make_unique<SingleInstance>(name, QFile::encodeName(folder), lookup);
+        test::FakePrompter quiet;
+        QVERIFY(mine->acquireOrRefuse(quiet));
+        QVERIFY(quiet.asked.empty());
+        QVERIFY(mine->heldByStandIn());
+        struct stat made {};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &made), 0);
+        QCOMPARE(made.st_mode & 0777, mode_t(0700));
+
+        LockHolder second(name, QProcessEnvironment::systemEnvironment(), "--hold-lock", folder);
+        QCOMPARE(second.answer(), u"refused"_s);
+
+        squatter.leave();
+        SingleInstance third(name, QFile::encodeName(folder));
+        test::FakePrompter prompter;
+        prompter.answer(PromptAnswer::Ok);
+        QVERIFY(!third.acquireOrRefuse(prompter));
+        QCOMPARE(prompter.asked, (std::vector<Prompt>{{AlreadyRunning, PromptIcon::Critical,
+                                                       PromptButtons::Ok, PromptAnswer::Ok}}));
+        QVERIFY(!nameInUse(name)); // the refused start gave the name back
+
+        // Once the instance ends, the next start holds the name itself.
+        mine.reset();
+        SingleInstance fourth(name, QFile::encodeName(folder));
+        QCOMPARE(fourth.tryAcquire(), InstanceLock::Held);
+        QVERIFY(!fourth.heldByStandIn());
+    }
+
+    // With the name taken by another user and no stand-in to be had, the box says that the
+    // check could not be made, who holds the name and why the stand-in cannot be used.
+    void standInThatCannotBeMadeSaysWhy_data() {
+        QTest::addColumn<QString>("folder"); // in the test's folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("under a file")
+            << u"file/tavrik"_s << QString::fromLocal8Bit(std::strerror(ENOTDIR));
+        QTest::newRow("open to others")
+            << u"open"_s << u"ほかのユーザーも書き込めるフォルダーです"_s;
+    }
+    void standInThatCannotBeMadeSaysWhy() {
+        QFETCH(QString, folder);
+        QFETCH(QString, reason);
+        const QByteArray name = lockName();
+        ForeignHolder squatter(name, true);
+        if (!squatter.holds())
+            QSKIP("only root can hold a name as another user");
+        QFile file(dir_->filePath(u"file"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QDir(dir_->path()).mkdir(u"open"_s));
+        QCOMPARE(::chmod(QFile::encodeName(dir_->filePath(u"open"_s)).constData(), 0777), 0);
+
+        SingleInstance mine(name, QFile::encodeName(dir_->filePath(folder)));
         test::FakePrompter prompter;
         prompter.answer(PromptAnswer::Ok);
         QVERIFY(!mine.acquireOrRefuse(prompter));
         QCOMPARE(prompter.asked.size(), size_t(1));
-        QVERIFY2(prompter.asked[0].text.startsWith(CannotTell + u"\r\n"_s),
-                 qPrintable(prompter.asked[0].text));
-        QVERIFY2(prompter.asked[0].text.contains(u"uid 65534"_s),
-                 qPrintable(prompter.asked[0].text));
+        const QString text = prompter.asked[0].text;
+        QVERIFY2(
+            text.startsWith(CannotTell + u"\r\n"_s + QString::fromLatin1(name) +
+                            u" は別のユーザー（uid 65534）が使っています。\r\n代わりのロック "_s +
+                            dir_->filePath(folder) + u'/'),
+            qPrintable(text));
+        QVERIFY2(text.endsWith(u" を使えません（"_s + reason + u"）。"_s), qPrintable(text));
         QCOMPARE(prompter.asked[0].icon, PromptIcon::Critical);
+        QVERIFY(!mine.held());
     }
 
     void sigtermArrivesInTheEventLoop() {
@@ -664,7 +804,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--hold-lock") == 0)
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--hold-lock") == 0)
         return holdLock(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--hold-lock-early") == 0)
         return holdLockEarly(argc, argv);

@@ -181,6 +181,12 @@ private slots:
     void ctrlSOnAFailingDiskShowsTheReason();
     void unconfirmedSaveSaysTheGroupIsWritten_data();
     void unconfirmedSaveSaysTheGroupIsWritten();
+
+    void importAppendsTheListAfterTheGroup();
+    void importRefusalAddsNothing_data();
+    void importRefusalAddsNothing();
+    void exportWritesTheGroupAndKeepsItsPath();
+    void exportAsksBeforeOverwritingAndSaysWhyItFails();
 };
 
 void TestFileCommands::initTestCase() {
@@ -721,6 +727,140 @@ void TestFileCommands::unconfirmedSaveSaysTheGroupIsWritten() {
     QCOMPARE(readAll(target), readAll(expected));
     QCOMPARE(e.window.statusText(), u"保存しました。"_s);
     QCOMPARE(e.document.currentPath(), target);
+}
+
+namespace {
+const QString ListFilter = u"CSV・タブ区切りファイル(*.csv;*.tsv;*.txt)|*.csv;*.tsv;*.txt"_s;
+} // namespace
+
+void TestFileCommands::importAppendsTheListAfterTheGroup() {
+    Editor e;
+    e.document.setCurrentPath(u"/groups/edited.txt"_s);
+    e.addItem(u"kept"_s, u"item"_s);
+    const QString list = e.path(u"words.csv"_s);
+    QVERIFY(test::writeBytes(list, "\xEF\xBB\xBF" + u"問題,解答,備考,重要度\r\n"
+                                                    u"りんご,apple,果物,3\r\n"
+                                                    u"\"犬, 動物\",dog,,\r\n"_s.toUtf8()));
+    e.prompter.answer(PromptAnswer::Yes);
+    e.files.answer(list);
+
+    importList(e.window.context());
+
+    QCOMPARE(e.prompter.asked,
+             std::vector<Prompt>{
+                 question(u"現在のグループの末尾にファイルの項目を追加します。実行しますか？"_s)});
+    QCOMPARE(e.files.opened, (std::vector<FileRequest>{{u"インポート"_s, ListFilter, QString()}}));
+    QCOMPARE(e.questions(), (QStringList{u"kept"_s, u"りんご"_s, u"犬, 動物"_s}));
+    QCOMPARE(e.document.items().at(1),
+             Item::withEmptyRecord(u"りんご"_s, u"apple"_s, u"果物"_s, u"3"_s));
+    QCOMPARE(e.document.items().at(2).importance, u"0"_s);
+    QCOMPARE(e.window.selectedRow(), 1);
+    QCOMPARE(e.field(u"mondai"_s), u"りんご"_s);
+    QCOMPARE(e.window.statusText(), u"2件の項目をインポートしました。"_s);
+    QCOMPARE(e.document.currentPath(), u"/groups/edited.txt"_s);
+    QCOMPARE(e.document.lastChosenName(), list);
+
+    // A list of column names alone adds nothing and says so.
+    QVERIFY(test::writeBytes(list, "question,answer\r\n"));
+    e.setKndr(true);
+    e.files.answer(list);
+    importList(e.window.context());
+    QCOMPARE(e.document.items().count(), 3);
+    QCOMPARE(e.window.statusText(), u"インポートする項目がありませんでした。"_s);
+}
+
+void TestFileCommands::importRefusalAddsNothing_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("present"); // items in the group before
+    QTest::addColumn<QString>("text");
+    const QString refused = u"インポートできませんでした。"_s + CrLf;
+    QTest::newRow("open quote") << "q,a\n\"q2,a2\n"_ba << 1
+                                << refused + u"2行目：引用符が閉じられていません。"_s;
+    QTest::newRow("no question") << "q,a\n,a2\n"_ba << 1
+                                 << refused + u"2行目：問題が入力されていません。"_s;
+    QTest::newRow("no answer") << "q,a\nq2\n"_ba << 1
+                               << refused + u"2行目：解答が入力されていません。"_s;
+    QTest::newRow("a character Shift_JIS lacks")
+        << u"q,a\nq2,a\u00e9\n"_s.toUtf8() << 1
+        << u"Shift_JISで保存できない文字が含まれています。"_s + CrLf + u"2行目：\u00e9"_s + CrLf +
+               u"インポートできませんでした。"_s;
+    QTest::newRow("no room") << "q,a\nq2,a2\n"_ba << ItemTable::MaxItems - 1
+                             << refused + u"2行目：これ以上追加できません。"_s;
+    QTest::newRow("not text") << "q,a\n\x82\n"_ba << 1
+                              << refused + u"2行目：文字として読めないバイトがあります。"_s;
+}
+
+void TestFileCommands::importRefusalAddsNothing() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, present);
+    QFETCH(QString, text);
+    Editor e;
+    e.setKndr(true);
+    e.document.items().appendAll(std::vector<Item>(
+        size_t(present), Item::withEmptyRecord(u"kept"_s, u"item"_s, {}, u"0"_s)));
+    const QString list = e.path(u"bad.csv"_s);
+    QVERIFY(test::writeBytes(list, bytes));
+    e.files.answer(list);
+    e.prompter.answer(PromptAnswer::Ok);
+
+    importList(e.window.context());
+
+    QCOMPARE(e.prompter.asked, (std::vector<Prompt>{{text, PromptIcon::Warning, PromptButtons::Ok,
+                                                     PromptAnswer::Ok}}));
+    QCOMPARE(e.document.items().count(), present);
+    QCOMPARE(e.window.statusText(), QString());
+}
+
+void TestFileCommands::exportWritesTheGroupAndKeepsItsPath() {
+    Editor e;
+    e.document.setCurrentPath(u"/groups/edited.txt"_s);
+    e.addItem(u"りんご"_s, u"apple"_s);
+    e.addItem(u"a,b"_s, u"x"_s);
+    const QString list = e.path(u"out.csv"_s);
+    e.files.answer(list);
+
+    exportList(e.window.context());
+
+    QVERIFY(e.prompter.asked.empty());
+    QCOMPARE(e.files.saved, (std::vector<FileRequest>{{u"エクスポート"_s, ListFilter, QString()}}));
+    QCOMPARE(readAll(list),
+             "\xEF\xBB\xBF" + u"問題,解答,備考,重要度,出題回数,正解回数,正答率,平均所要時間\r\n"
+                              u"りんご,apple,,0,0,0,0,0\r\n\"a,b\",x,,0,0,0,0,0\r\n"_s.toUtf8());
+    QCOMPARE(e.window.statusText(), u"エクスポートしました。"_s);
+    QCOMPARE(e.document.currentPath(), u"/groups/edited.txt"_s);
+
+    // Exported and imported again, the group holds each item twice.
+    e.setKndr(true);
+    e.files.answer(list);
+    importList(e.window.context());
+    QCOMPARE(e.questions(), (QStringList{u"りんご"_s, u"a,b"_s, u"りんご"_s, u"a,b"_s}));
+}
+
+void TestFileCommands::exportAsksBeforeOverwritingAndSaysWhyItFails() {
+    Editor e;
+    exportList(e.window.context());
+    QCOMPARE(e.window.statusText(), u"項目がありません。"_s);
+    QVERIFY(e.files.saved.empty());
+
+    e.addItem(u"q"_s, u"a"_s);
+    const QString existing = e.path(u"old.tsv"_s);
+    QVERIFY(test::writeBytes(existing, "old"));
+    e.files.answer(existing);
+    e.prompter.answer(PromptAnswer::Cancel);
+    exportList(e.window.context());
+    QCOMPARE(e.prompter.asked, std::vector<Prompt>{overwriteQuestion(existing)});
+    QCOMPARE(readAll(existing), "old"_ba);
+
+    e.prompter.asked.clear();
+    const QString nowhere = e.path(u"gone/list.csv"_s);
+    e.files.answer(nowhere);
+    e.prompter.answer(PromptAnswer::Ok);
+    exportList(e.window.context());
+    QCOMPARE(e.prompter.asked,
+             (std::vector<Prompt>{{u"エクスポートできませんでした。"_s + CrLf + nowhere + CrLf +
+                                       QString::fromLocal8Bit(std::strerror(ENOENT)),
+                                   PromptIcon::Critical, PromptButtons::Ok, PromptAnswer::Ok}}));
+    QCOMPARE(e.window.statusText(), QString());
 }
 
 QTEST_MAIN(TestFileCommands)

@@ -123,6 +123,8 @@ private slots:
                                               u"sen1||"_s,
                                               u"hiraku|開く(&O)...|Ctrl+O"_s,
                                               u"tuikayomi|追加読み込み(&D)...|Ctrl+D"_s,
+                                              u"importList|インポート(&I)...|"_s,
+                                              u"exportList|エクスポート(&X)...|"_s,
                                               u"sen2||"_s,
                                               u"nhozon|名前を付けて保存(&A)...|Ctrl+A"_s,
                                               u"uhozon|上書き保存(&S)|Ctrl+S"_s,
