@@ -3,10 +3,14 @@
 # Builds the .deb from a configured build and checks it: lintian clean (pedantic, with only the
 # overrides the package carries), every file where the desktop and Debian expect it, the
 # version, the dependencies and the menu entry's claims.
-#   check_deb.sh BUILD_DIR PACKAGE_VERSION
+#   check_deb.sh BUILD_DIR PACKAGE_VERSION [hardened|unhardened]
+# A build that is not hardened on purpose (sanitizers, no optimisation) lets lintian pass over
+# the hardening alone.
 set -euo pipefail
 BUILD="$1"
 VERSION="$2"
+LINT_ARGS=()
+[ "${3:-hardened}" = unhardened ] && LINT_ARGS=(--suppress-tags hardening-no-bindnow,hardening-no-fortify-functions)
 OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -26,7 +30,7 @@ for f in usr/bin/tavrik usr/share/applications/org.tavrik.tavrik.desktop \
   [ -f "$R/$f" ] || fail "the package lacks /$f"
 done
 
-report="$(lintian -I -E --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' || true)"
+report="$(lintian -I -E --pedantic "${LINT_ARGS[@]}" "$deb" 2>&1 | grep -v '^running with root privileges' || true)"
 [ -z "$report" ] || fail "lintian:
 $report"
 
