@@ -7,6 +7,9 @@
 # lines below it (a line that starts with spaces goes on the note above). Sets, in the
 # caller's scope, <prefix>_VERSIONS (newest first), and for each version V <prefix>_DATE_V
 # and <prefix>_NOTES_V (a list of notes, each on one line).
+# A note's semicolons stand as this character in the lists: put them back with
+# string(REPLACE "${TAVRIK_SEMICOLON}" ";" ...) when writing a note out.
+string(ASCII 31 TAVRIK_SEMICOLON)
 function(tavrik_read_news news prefix)
   file(STRINGS "${news}" lines ENCODING UTF-8)
   set(versions)
@@ -14,7 +17,7 @@ function(tavrik_read_news news prefix)
   set(note)
   foreach(line IN LISTS lines)
     # A list is ;-separated: a note's semicolons must not split it.
-    string(REPLACE ";" "," line "${line}")
+    string(REPLACE ";" "${TAVRIK_SEMICOLON}" line "${line}")
     if(line MATCHES "^([0-9][0-9A-Za-z.+~]*) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
       if(current AND note)
         list(APPEND notes_${current} "${note}")
@@ -44,6 +47,23 @@ function(tavrik_read_news news prefix)
     set(${prefix}_DATE_${v} "${date_${v}}" PARENT_SCOPE)
     set(${prefix}_NOTES_${v} "${notes_${v}}" PARENT_SCOPE)
   endforeach()
+endfunction()
+
+# Noon UTC of a day "yyyy-mm-dd", in seconds since 1970 (CMake has no date parser): the day's
+# number in the proleptic Gregorian calendar, less that of 1970-01-01.
+function(tavrik_noon_of date out)
+  string(REPLACE "-" ";" ymd "${date}")
+  list(GET ymd 0 y)
+  list(GET ymd 1 m)
+  list(GET ymd 2 d)
+  math(EXPR m "${m}") # no leading zero
+  math(EXPR d "${d}")
+  math(EXPR a "(14 - ${m}) / 12")
+  math(EXPR yy "${y} + 4800 - ${a}")
+  math(EXPR mm "${m} + 12 * ${a} - 3")
+  math(EXPR days "${d} + (153 * ${mm} + 2) / 5 + 365 * ${yy} + ${yy} / 4 - ${yy} / 100 + ${yy} / 400 - 32045 - 2440588")
+  math(EXPR seconds "${days} * 86400 + 43200")
+  set(${out} ${seconds} PARENT_SCOPE)
 endfunction()
 
 # The upstream part of the package's version: the release, then "+git<N>" with N the number of
