@@ -8,8 +8,16 @@
 namespace tavrik {
 
 LongLineField::LongLineField(QLineEdit& field) : QObject(&field), field_(field) {
-    // Only the user's edits: text set by code comes through setText.
     connect(&field_, &QLineEdit::textEdited, this, &LongLineField::edited);
+    // Text put in by other means (a screen reader's editing) replaces the whole text. The field
+    // tells edits before their change, and setText notes what it puts in first.
+    connect(&field_, &QLineEdit::textChanged, this, [this](const QString& now) {
+        if (now == shown_)
+            return;
+        markerAt_ = -1;
+        whole_.clear();
+        shown_ = now;
+    });
 }
 
 void LongLineField::setText(const QString& text) {

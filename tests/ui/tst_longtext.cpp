@@ -98,6 +98,9 @@ void TestLongText::fieldsShowTheStartOfALongText() {
                                                           : MainField::Note),
                  whole);
     }
+    // Text put into the field by other means than typing (a screen reader) replaces it all.
+    e.field(u"bikou"_s)->setText(u"set"_s);
+    QCOMPARE(e.window.fieldText(MainField::Note), u"set"_s);
     // A short text is shown whole, and moving on shows the next item as it is.
     e.window.selectRow(1);
     QCOMPARE(e.field(u"mondai"_s)->text(), u"q2"_s);
