@@ -7,6 +7,7 @@
 #include "model/Options.h"
 #include "model/RandomSource.h"
 #include "storage/GroupFile.h"
+#include "ui/EditCommands.h"
 #include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/Form6.h"
@@ -124,6 +125,22 @@ void BM_LongField_ListKeys(benchmark::State& state) {
         state.SkipWithError("the keys did not come back to the long item");
 }
 BENCHMARK(BM_LongField_ListKeys)->Unit(benchmark::kMillisecond);
+
+// Applying the long item's fields as they stand, with the list's repainting.
+void BM_LongField_Apply(benchmark::State& state) {
+    LongGroupFile file;
+    Editor editor;
+    editor.open(file.path);
+    editor.window.show();
+    editor.paint();
+    for (auto _ : state) {
+        applyEdit(editor.window.context());
+        editor.paint();
+    }
+    if (editor.document.items().at(0).question.size() != LongFieldChars)
+        state.SkipWithError("the question was not kept whole");
+}
+BENCHMARK(BM_LongField_Apply)->Unit(benchmark::kMillisecond);
 
 // From the drill's start to its first question painted, the long question first.
 void BM_LongField_DrillFirstQuestion(benchmark::State& state) {
