@@ -84,6 +84,16 @@ struct Editor : bench::MainWindowBench {
     }
 };
 
+// A shown main window holding the long group.
+struct ShownEditor : Editor {
+    LongGroupFile file;
+    ShownEditor() {
+        open(file.path);
+        window.show();
+        paint();
+    }
+};
+
 // From reading the file to the shown window's first painting, the long item selected: what a
 // start with this group as its start-up file does.
 void BM_LongField_OpenAndShow(benchmark::State& state) {
@@ -108,11 +118,7 @@ BENCHMARK(BM_LongField_OpenAndShow)->Unit(benchmark::kMillisecond);
 
 // Down and up through the list, each key with its item view refresh and painting.
 void BM_LongField_ListKeys(benchmark::State& state) {
-    LongGroupFile file;
-    Editor editor;
-    editor.open(file.path);
-    editor.window.show();
-    editor.paint();
+    ShownEditor editor;
     QListView* list = editor.window.list();
     for (auto _ : state) {
         for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
@@ -128,11 +134,7 @@ BENCHMARK(BM_LongField_ListKeys)->Unit(benchmark::kMillisecond);
 
 // Applying the long item's fields as they stand, with the list's repainting.
 void BM_LongField_Apply(benchmark::State& state) {
-    LongGroupFile file;
-    Editor editor;
-    editor.open(file.path);
-    editor.window.show();
-    editor.paint();
+    ShownEditor editor;
     for (auto _ : state) {
         applyEdit(editor.window.context());
         editor.paint();
@@ -144,11 +146,7 @@ BENCHMARK(BM_LongField_Apply)->Unit(benchmark::kMillisecond);
 
 // From the drill's start to its first question painted, the long question first.
 void BM_LongField_DrillFirstQuestion(benchmark::State& state) {
-    LongGroupFile file;
-    Editor editor;
-    editor.open(file.path);
-    editor.window.show();
-    editor.paint();
+    ShownEditor editor;
     Options o = editor.options.values();
     o.sorlm = state.range(0) != 0;
     editor.options.setValues(o);
@@ -176,11 +174,7 @@ BENCHMARK(BM_LongField_DrillFirstQuestion)
 
 // The deletion window listing the long question, from its filling to its painting.
 void BM_LongField_DeletionWindow(benchmark::State& state) {
-    LongGroupFile file;
-    Editor editor;
-    editor.open(file.path);
-    editor.window.show();
-    editor.paint();
+    ShownEditor editor;
     for (auto _ : state) {
         Form6 dialog(editor.window.context());
         dialog.candidates().fillFrom(editor.document.items());
