@@ -9,8 +9,8 @@ namespace tavrik {
 
 LongLineField::LongLineField(QLineEdit& field) : QObject(&field), field_(field) {
     connect(&field_, &QLineEdit::textEdited, this, &LongLineField::edited);
-    // Text put in by other means (a screen reader's editing) replaces the whole text. The field
-    // tells edits before their change, and setText notes what it puts in first.
+    // Text put in by other means (a screen reader's editing) replaces the whole text. Only such
+    // text differs from shown_ here: textEdited comes first, and setText notes its text first.
     connect(&field_, &QLineEdit::textChanged, this, [this](const QString& now) {
         if (now == shown_)
             return;
