@@ -1,6 +1,7 @@
 #include "model/DeletionCandidates.h"
 
 #include "model/ItemTable.h"
+#include "model/ShownText.h"
 
 #include <algorithm>
 
@@ -120,8 +121,11 @@ int DeletionCandidates::rowCount(const QModelIndex& parent) const {
 QVariant DeletionCandidates::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return text(index.row());
+    // As in the main list, a row shows the start of a long question only.
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        const Entry& e = at(index.row());
+        return entryText(e.number, shownText(e.question));
+    }
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "model/ItemTable.h"
 
+#include "model/ShownText.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -208,8 +210,10 @@ int ItemTable::rowCount(const QModelIndex& parent) const {
 QVariant ItemTable::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count())
         return {};
+    // A row shows the start of a long question only: the list lays out and paints its rows,
+    // and a screen reader receives their text.
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return at(index.row()).question;
+        return shownText(at(index.row()).question);
     return {};
 }
 

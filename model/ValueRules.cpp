@@ -13,16 +13,30 @@ using namespace Qt::StringLiterals;
 
 namespace tavrik {
 
+namespace {
+
+QStringView trimmedSpaces(QStringView v) {
+    qsizetype begin = 0;
+    qsizetype end = v.size();
+    while (begin < end && v[begin] == u' ')
+        ++begin;
+    while (end > begin && v[end - 1] == u' ')
+        --end;
+    return v.sliced(begin, end - begin);
+}
+
+} // namespace
+
+QString sanitizeField(const QString& text) {
+    // A text that is already clean, as every stored one is, is kept, not copied: applying an
+    // item of millions of characters would copy it several times over.
+    if (!text.contains(u'\t') && trimmedSpaces(text).size() == text.size())
+        return text;
+    return sanitizeField(QStringView(text));
+}
+
 QString sanitizeField(QStringView text) {
-    auto trimmed = [](QStringView v) {
-        qsizetype begin = 0;
-        qsizetype end = v.size();
-        while (begin < end && v[begin] == u' ')
-            ++begin;
-        while (end > begin && v[end - 1] == u' ')
-            --end;
-        return v.sliced(begin, end - begin);
-    };
+    const auto trimmed = trimmedSpaces;
     if (std::find(text.begin(), text.end(), u'\t') == text.end())
         return trimmed(text).toString();
     QString out;

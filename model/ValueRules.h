@@ -9,6 +9,8 @@ namespace tavrik {
 
 // Drops every tab, then trims ASCII spaces from both ends.
 QString sanitizeField(QStringView text);
+// The same; a text that needs no change comes back shared, not copied.
+QString sanitizeField(const QString& text);
 
 // Rounds to one decimal, halves away from zero; roundTenths formats it with numberText.
 double roundTenthsValue(double x);

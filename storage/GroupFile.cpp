@@ -256,8 +256,13 @@ private:
             end_ -= begin_;
             begin_ = 0;
         }
-        if (end_ == qsizetype(buffer_.size()))
-            buffer_.resize(buffer_.size() * 2); // a line longer than the buffer
+        if (end_ == qsizetype(buffer_.size())) {
+            // A line longer than the buffer: room for all that the file still holds at once,
+            // so that a line of millions of characters is not copied and decoded again at
+            // each doubling.
+            const qint64 left = std::clamp<qint64>(file_.size() - total_, 0, MaxGroupFileBytes);
+            buffer_.resize(size_t(std::max<qint64>(qint64(buffer_.size()) * 2, end_ + left + 1)));
+        }
         const qint64 got = file_.read(buffer_.data() + end_, qint64(buffer_.size()) - end_);
         if (got < 0) {
             error_ = file_.errorString();

@@ -116,9 +116,4 @@ void selectAllOnFocusIn(QLineEdit& field, const QFocusEvent& event) {
     });
 }
 
-void setTextFromStart(QLineEdit& field, const QString& text) {
-    field.setText(text);
-    field.setCursorPosition(0);
-}
-
 } // namespace tavrik

@@ -55,8 +55,4 @@ bool importanceInput(QInputMethodEvent& event, QWidget& field, QWidget& next,
 // such move and keeps the caret.
 void selectAllOnFocusIn(QLineEdit& field, const QFocusEvent& event);
 
-// Fills a field from code so that it shows the start of its text: setText leaves the caret at
-// the end, and a text longer than the field would show its end, the first character cut.
-void setTextFromStart(QLineEdit& field, const QString& text);
-
 } // namespace tavrik

@@ -21,6 +21,7 @@
 #include "ui/Form9.h"
 #include "ui/HelpTexts.h"
 #include "ui/ListCommands.h"
+#include "ui/LongLineField.h"
 #include "ui/Prompter.h"
 #include "ui/RecordCommands.h"
 #include "ui/Services.h"
@@ -118,7 +119,9 @@ Form1::Form1(Services& services, OptionsModel& options, GroupDocument& document,
     labelFont.setBold(true);
     ui_->Label1->setFont(labelFont);
 
+    int fieldIndex = 0;
     for (QLineEdit* field : {ui_->mondai, ui_->kaitou, ui_->bikou, ui_->jyuuyou}) {
+        fieldTexts_[fieldIndex++] = new LongLineField(*field);
         QPalette p = field->palette();
         p.setColor(QPalette::Base, p.color(QPalette::Button));
         field->setPalette(p);
@@ -268,10 +271,10 @@ void Form1::refreshItemView() {
     if (r < 0)
         return;
     const Item& item = document_.items().at(r);
-    setTextFromStart(*ui_->mondai, trimSpaces(item.question));
-    setTextFromStart(*ui_->kaitou, trimSpaces(item.answer));
-    setTextFromStart(*ui_->bikou, trimSpaces(item.note));
-    setTextFromStart(*ui_->jyuuyou, trimSpaces(item.importance));
+    longText(*ui_->mondai).setText(trimSpaces(item.question));
+    longText(*ui_->kaitou).setText(trimSpaces(item.answer));
+    longText(*ui_->bikou).setText(trimSpaces(item.note));
+    longText(*ui_->jyuuyou).setText(trimSpaces(item.importance));
     showRecordTexts(item.timesAsked, item.timesCorrect, item.correctRate + u"%"_s,
                     item.averageTime + u"秒"_s);
     ui_->Label1->setText(u"No."_s + QString::number(r + 1));
@@ -280,7 +283,7 @@ void Form1::refreshItemView() {
 
 void Form1::clearItemView() {
     for (QLineEdit* field : {ui_->mondai, ui_->kaitou, ui_->bikou, ui_->jyuuyou})
-        field->clear();
+        longText(*field).setText(QString());
     showRecordTexts({}, {}, {}, {});
     ui_->Label1->setText(u"EMPTY"_s);
     placeLabel1();
@@ -323,12 +326,17 @@ QLineEdit* Form1::field(MainField field) const {
     return ui_->mondai;
 }
 
+LongLineField& Form1::longText(QLineEdit& field) const {
+    const QLineEdit* fields[]{ui_->mondai, ui_->kaitou, ui_->bikou, ui_->jyuuyou};
+    return *fieldTexts_[std::find(std::begin(fields), std::end(fields), &field) - fields];
+}
+
 QString Form1::fieldText(MainField field) const {
-    return this->field(field)->text();
+    return longText(*this->field(field)).text();
 }
 
 void Form1::setFieldText(MainField field, const QString& text) {
-    setTextFromStart(*this->field(field), text);
+    longText(*this->field(field)).setText(text);
 }
 
 void Form1::selectFieldText(MainField field) {

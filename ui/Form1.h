@@ -25,6 +25,7 @@ class Form2;
 class GroupReadAhead;
 class RecoveryKeeper;
 class TickTimer;
+class LongLineField;
 class TickTimerFactory;
 class Form3;
 
@@ -108,6 +109,7 @@ private:
     // The list's colours and the drill menu item's caption, from the current options.
     void followOptions();
     QLineEdit* field(MainField field) const;
+    LongLineField& longText(QLineEdit& field) const;
 
     // The item view.
     void previousClicked();
@@ -142,6 +144,8 @@ private:
     QLabel* statusPanel_ = nullptr;
     // A window of its own, not a child: its controls' names must not shadow this window's.
     std::unique_ptr<Form3> settingsWindow_;
+    // The four fields' texts, which a long text shows only in part (owned by their fields).
+    LongLineField* fieldTexts_[4] = {};
     // True while selectRow changes the selection, which refreshes once itself.
     bool selecting_ = false;
     // The list ignored the last mouse press, so it ignores its release too.

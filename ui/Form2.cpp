@@ -7,10 +7,12 @@
 #include "model/ItemTable.h"
 #include "model/Options.h"
 #include "model/RandomSource.h"
+#include "model/ShownText.h"
 #include "model/TimeTexts.h"
 #include "ui/Form11.h"
 #include "ui/Form6.h"
 #include "ui/Prompter.h"
+#include "ui/ShownBoxText.h"
 #include "ui/Services.h"
 #include "ui/TickTimer.h"
 #include "ui/WindowPlacement.h"
@@ -389,13 +391,7 @@ QString Form2::boxText(const QWidget* box) const {
 }
 
 void Form2::setBoxText(QWidget* box, const QString& text) {
-    if (auto* line = qobject_cast<QLineEdit*>(box)) {
-        line->setText(text);
-        // A text wider than the box shows from its start.
-        line->setCursorPosition(0);
-        return;
-    }
-    static_cast<QPlainTextEdit*>(box)->setPlainText(text);
+    showInBox(*box, text);
 }
 
 bool Form2::timer1Active() const {
@@ -475,7 +471,7 @@ void Form2::showEntry() {
     setBoxText(questionBox(), swapped ? item.answer : item.question);
     setBoxText(answerBox(), swapped ? item.question : item.answer);
 
-    noteText_ = noteLineBeforeReveal(item.note, item.importance);
+    noteText_ = shownText(noteLineBeforeReveal(item.note, item.importance));
     showNoteLine();
 
     record_ = DrillRecord::of(item);
@@ -654,7 +650,7 @@ void Form2::timer1Tick() {
 
 void Form2::completeReveal() {
     const Item& item = host_.main.document.items().at(queue_.currentRow());
-    noteText_ = noteLineAfterReveal(item.note, item.importance);
+    noteText_ = shownText(noteLineAfterReveal(item.note, item.importance));
     showNoteLine();
     command4_->setEnabled(true);
     command5_->setEnabled(true);
@@ -662,7 +658,7 @@ void Form2::completeReveal() {
     QString description = u"解答："_s + boxText(answerBox());
     if (options().jsaiten) {
         QLineEdit* typed = typedAnswerBox();
-        typedMatched_ = typedAnswerMatches(typed->text(), boxText(answerBox()));
+        typedMatched_ = typedAnswerMatches(typed->text(), wholeBoxText(*answerBox()));
         typed->setText(typedAnswerText(typed->text()));
         description += u"　"_s + typed->text();
     }

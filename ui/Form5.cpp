@@ -3,6 +3,7 @@
 #include "model/GroupDocument.h"
 #include "model/ItemRules.h"
 #include "model/ItemTable.h"
+#include "model/ShownText.h"
 #include "model/ValueRules.h"
 #include "ui/AccessKeys.h"
 #include "ui/FieldRules.h"
@@ -116,8 +117,8 @@ void Form5::store() {
                 u"の項目が存在します。"_s,
             QString(),
             u"No."_s + QString::number(same.row + 1),
-            u"\u3000問題："_s + existing.question,
-            u"\u3000解答："_s + existing.answer,
+            u"\u3000問題："_s + shownText(existing.question),
+            u"\u3000解答："_s + shownText(existing.answer),
             QString(),
             u"この項目と置き換えますか？"_s,
         };

@@ -1,5 +1,6 @@
 #include "model/DeletionCandidates.h"
 #include "model/ItemTable.h"
+#include "model/ShownText.h"
 #include "model/ValueRules.h"
 
 #include <QAbstractItemModelTester>
@@ -59,6 +60,7 @@ private slots:
     void renumberingKeepsTheTextAfterTheColon();
     void addKeepsAscendingOrderWithoutRepeats();
     void fillFromRowsSortsAndDropsBadRows();
+    void aLongQuestionIsShownByItsStart();
 };
 
 void TestDeletionCandidates::removeMarkedMatchesTheWalkFromTheEnd_data() {
@@ -153,6 +155,18 @@ void TestDeletionCandidates::fillFromRowsSortsAndDropsBadRows() {
     DeletionCandidates candidates;
     candidates.fillFrom(table, {6, 1, 6, -1, 8, 0});
     QCOMPARE(textsOf(candidates), (QStringList{u"1：q1"_s, u"2：q2"_s, u"7：q7"_s}));
+}
+
+// The list shows the start of a long question; the entry keeps all of it.
+void TestDeletionCandidates::aLongQuestionIsShownByItsStart() {
+    const QString question = QString(ShownTextChars, u'x') + u"y"_s;
+    ItemTable table;
+    table.append(Item::withEmptyRecord(question, u"a"_s, {}, u"0"_s));
+    DeletionCandidates candidates;
+    candidates.fillFrom(table);
+    QCOMPARE(candidates.data(candidates.index(0)).toString(),
+             u"1："_s + QString(ShownTextChars, u'x') + QChar(RestMarker));
+    QCOMPARE(candidates.text(0), u"1："_s + question);
 }
 
 QTEST_GUILESS_MAIN(TestDeletionCandidates)

@@ -1,4 +1,5 @@
 #include "model/ItemTable.h"
+#include "model/ShownText.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -55,6 +56,8 @@ class TestItemTable : public QObject {
 private slots:
     void newItemRecord();
     void displaysQuestions();
+    void displaysTheStartOfALongQuestion_data();
+    void displaysTheStartOfALongQuestion();
     void oneRowChangesAreFineGrained();
     void removeRowsInRuns_data();
     void removeRowsInRuns();
@@ -89,6 +92,34 @@ void TestItemTable::displaysQuestions() {
     QVERIFY(!t.data(t.index(5)).isValid());
     t.setText(1, Column::Question, u"新しい"_s);
     QCOMPARE(t.data(t.index(1)).toString(), u"新しい"_s);
+}
+
+void TestItemTable::displaysTheStartOfALongQuestion_data() {
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("shown");
+    const QString limit(ShownTextChars, u'x');
+    QTest::newRow("as long as shown") << limit << limit;
+    QTest::newRow("one more") << limit + u"y"_s << limit + QChar(RestMarker);
+    // A character outside the basic plane is shown whole or not at all.
+    const QString pair = u"\U0001F600"_s;
+    const QString beforePair(ShownTextChars - 1, u'x');
+    QTest::newRow("a pair across the limit")
+        << beforePair + pair + u"z"_s << beforePair + QChar(RestMarker);
+    QTest::newRow("a pair just inside")
+        << beforePair.first(ShownTextChars - 2) + pair + u"z"_s
+        << beforePair.first(ShownTextChars - 2) + pair + QChar(RestMarker);
+}
+
+// The list lays out every row it shows: a row shows at most the start of a long question,
+// while the table keeps all of it.
+void TestItemTable::displaysTheStartOfALongQuestion() {
+    QFETCH(QString, question);
+    QFETCH(QString, shown);
+    ItemTable t;
+    t.append(item(question));
+    QCOMPARE(t.data(t.index(0)).toString(), shown);
+    QCOMPARE(t.data(t.index(0), Qt::AccessibleTextRole).toString(), shown);
+    QCOMPARE(t.text(0, Column::Question), question);
 }
 
 // A change, insertion or removal of one row never resets the model.
