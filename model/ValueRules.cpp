@@ -372,21 +372,10 @@ QString numberTextOf(QStringView text) {
         if (plain && !(negative && tenths == 0))
             return tenthsText(negative ? -tenths : tenths);
     }
-    if (isNumberText(text)) {
-        // Short texts with at most one decimal come from the shared ones.
-        const auto pointAt = std::find(text.begin(), text.end(), u'.');
-        const qsizetype point = pointAt == text.end() ? -1 : pointAt - text.begin();
-        if (text.size() <= 7 && (point < 0 || point == text.size() - 2)) {
-            qint64 tenths = 0;
-            for (QChar c : text)
-                if (isDigit(c))
-                    tenths = tenths * 10 + (c.unicode() - u'0');
-            if (point < 0)
-                tenths *= 10;
-            return tenthsText(text[0] == u'-' ? -tenths : tenths);
-        }
+    // Any other text already in that form (the short ones with one decimal at most were all
+    // taken above) stays as it is.
+    if (isNumberText(text))
         return text.toString();
-    }
     return numberText(leadingNumber(text));
 }
 

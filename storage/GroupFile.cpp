@@ -89,33 +89,6 @@ QStringView sanitizeInPlace(char16_t* text, qsizetype size, bool mayHoldTabs = t
     return QStringView(text + begin, kept - begin);
 }
 
-// A count as plain digits, perhaps after a minus, as nearly every numbers line holds it; empty
-// for anything else (a space, a point, an exponent, too many digits), which the general rules
-// then read.
-std::optional<qint16> plainCount(QStringView text) {
-    const qsizetype digitsFrom = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
-    if (text.size() == digitsFrom || text.size() - digitsFrom > 5)
-        return std::nullopt;
-    int value = 0;
-    for (qsizetype i = digitsFrom; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-    }
-    if (digitsFrom == 1)
-        value = -value;
-    if (value < -32768 || value > 32767)
-        return std::nullopt;
-    return qint16(value);
-}
-
-std::optional<qint16> readCount(QStringView text) {
-    if (const std::optional<qint16> plain = plainCount(text))
-        return plain;
-    return wholeNumber16(text);
-}
-
 // The "Q:" / "A:" line: longer than the tag, starting with it, and not blank after sanitizing
 // (a blank question could never be saved again).
 bool taggedText(char16_t* line, qsizetype size, bool mayHoldTabs, char16_t tag, QStringView& out) {
@@ -378,7 +351,7 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::NumbersLine);
                 return p;
             }
-            const std::optional<qint16> asked = readCount(line.first(p1));
+            const std::optional<qint16> asked = wholeNumber16(line.first(p1));
             if (!asked) {
                 p.outcome =
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::CountOverflow);
@@ -391,7 +364,7 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::NumbersLine);
                 return p;
             }
-            const std::optional<qint16> correct = readCount(rest.first(p2));
+            const std::optional<qint16> correct = wholeNumber16(rest.first(p2));
             if (!correct) {
                 p.outcome =
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::CountOverflow);
@@ -687,9 +660,9 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
     const AtomicWriteResult written = writeAtomically(path, encoded.bytes);
     if (!written.ok()) {
         outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = written.error == AtomicWriteError::NotRegularFile
-                             ? u"通常のファイルではありません。"_s
-                             : written.systemReason();
+        outcome.notRegularFile = written.error == AtomicWriteError::NotRegularFile;
+        if (!outcome.notRegularFile)
+            outcome.reason = written.systemReason();
     }
     return outcome;
 }

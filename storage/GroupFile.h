@@ -70,7 +70,8 @@ struct GroupWriteOutcome {
     int itemNumber = 0;               // 1-based item at fault (Unencodable, EmptyField)
     Column column = Column::Question; // its column (Unencodable, EmptyField)
     QString character;                // the character that cannot be written (Unencodable)
-    QString reason;                   // the system's reason (IoError)
+    bool notRegularFile = false;      // IoError: the path names a directory, a pipe or a device
+    QString reason;                   // the system's reason (IoError, not notRegularFile)
 };
 
 GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path);

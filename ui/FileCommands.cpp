@@ -77,7 +77,9 @@ bool writeGroup(const MainContext& c, const QString& path) {
                       itemNumberText(outcome.itemNumber));
         return false;
     case GroupWriteStatus::IoError:
-        prompter.critical(u"保存できませんでした。"_s + CrLf + path + CrLf + outcome.reason);
+        prompter.critical(
+            u"保存できませんでした。"_s + CrLf + path + CrLf +
+            (outcome.notRegularFile ? u"通常のファイルではありません。"_s : outcome.reason));
         return false;
     }
     return false;

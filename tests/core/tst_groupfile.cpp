@@ -165,6 +165,23 @@ void TestGroupFile::reads_data() {
     QTest::newRow("numbers: limits")
         << fileBytes(h + record(u"q"_s, u"a"_s, u""_s, u"0"_s, u"32767,-32768,0"_s)) << S::Read << 0
         << E::None << QStringList{u"q|a||0|32767|-32768|-100|0"_s};
+    // Each count at both ends of its range and one past them.
+    for (const auto& [line, read] : {std::pair{u"32767,1,0"_s, u"32767|1|0"_s},
+                                     {u"32768,1,0"_s, QString()},
+                                     {u"-32768,1,0"_s, u"-32768|1|0"_s},
+                                     {u"-32769,1,0"_s, QString()},
+                                     {u"1,32767,0"_s, u"1|32767|3276700"_s},
+                                     {u"1,32768,0"_s, QString()},
+                                     {u"1,-32768,0"_s, u"1|-32768|-3276800"_s},
+                                     {u"1,-32769,0"_s, QString()}}) {
+        const QByteArray bytes = fileBytes(h + record(u"q"_s, u"a"_s, u""_s, u"0"_s, line));
+        if (read.isEmpty())
+            QTest::addRow("numbers: %s overflows", qPrintable(line))
+                << bytes << S::ReadError << 8 << E::CountOverflow << QStringList();
+        else
+            QTest::addRow("numbers: %s", qPrintable(line))
+                << bytes << S::Read << 0 << E::None << QStringList{u"q|a||0|"_s + read + u"|0"_s};
+    }
     QTest::newRow("last separator missing")
         << fileBytes(h + one.mid(0, 5)) << S::Read << 0 << E::None << QStringList{OneItem};
     QTest::newRow("no line end at the end")
@@ -797,7 +814,7 @@ void TestGroupFile::refusesToWriteOverANonFile() {
     table.append(makeItem(u"q"_s, u"a"_s));
     const GroupWriteOutcome o = writeGroupFile(table, target);
     QCOMPARE(o.status, GroupWriteStatus::IoError);
-    QCOMPARE(o.reason, u"通常のファイルではありません。"_s);
+    QVERIFY(o.notRegularFile);
     QCOMPARE(QFileInfo(target).isSymLink(), pipe != target);
     QCOMPARE(QFileInfo(target).isDir(), make == u"dir"_s);
     QVERIFY(!QFileInfo(target).isFile());

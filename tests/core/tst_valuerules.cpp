@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace Qt::StringLiterals;
 using namespace tavrik;
@@ -221,17 +222,28 @@ void TestValueRules::derivedCorrectRate() {
     QCOMPARE(tavrik::derivedCorrectRate(asked, correct), expected);
 }
 
-// The rate is the single-precision text of the rounded rate, for every pair of counts.
+// The rate is the single-precision text of the rounded rate: for every pair of small counts,
+// and for pairs drawn from the whole range of counts.
 void TestValueRules::derivedCorrectRateMatchesSinglePrecision() {
-    for (int asked = 1; asked <= 400; ++asked) {
-        for (int correct = -50; correct <= 1200; ++correct) {
-            const double rate = roundTenthsValue(double(correct) / asked * 100.0);
-            const QString expected = numberTextSingle(float(rate));
-            if (tavrik::derivedCorrectRate(asked, correct) != expected)
-                QFAIL(qPrintable(u"%1 of %2: %3, not %4"_s.arg(correct).arg(asked).arg(
-                    tavrik::derivedCorrectRate(asked, correct), expected)));
-        }
-    }
+    // Empty when the rate is right, else what went wrong.
+    const auto fault = [](int asked, int correct) {
+        const double rate = roundTenthsValue(double(correct) / asked * 100.0);
+        const QString expected = numberTextSingle(float(rate));
+        const QString got = tavrik::derivedCorrectRate(asked, correct);
+        return got == expected
+                   ? QString()
+                   : u"%1 of %2: %3, not %4"_s.arg(correct).arg(asked).arg(got, expected);
+    };
+    for (int asked = 1; asked <= 400; ++asked)
+        for (int correct = -50; correct <= 1200; ++correct)
+            if (const QString f = fault(asked, correct); !f.isEmpty())
+                QFAIL(qPrintable(f));
+    std::mt19937 gen(15);
+    std::uniform_int_distribution<int> askedCounts(1, 32767);
+    std::uniform_int_distribution<int> correctCounts(-32768, 32767);
+    for (int n = 0; n < 200000; ++n)
+        if (const QString f = fault(askedCounts(gen), correctCounts(gen)); !f.isEmpty())
+            QFAIL(qPrintable(f));
 }
 
 void TestValueRules::numberTextOf_data() {
