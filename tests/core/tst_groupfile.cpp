@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <semaphore>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,6 +87,7 @@ private slots:
     void reads_data();
     void reads();
     void readAheadServesItsOwnFileOnce();
+    void anotherFileDoesNotWaitForTheReadAhead();
     void fileGoneBeforeTheOpenLeavesTheGroup();
     void readsFixture();
     void namesAndExistence_data();
@@ -328,6 +330,43 @@ void TestGroupFile::readAheadServesItsOwnFileOnce() {
     QCOMPARE(readAhead.open(table, first).status, GroupReadStatus::Read);
     QCOMPARE(table.count(), 1);
     QCOMPARE(table.items().front().question, u"新"_s); // read again, now
+}
+
+namespace {
+
+std::binary_semaphore readAheadGate{0};
+std::atomic<bool> readAheadDone{false};
+
+// A read ahead that takes until the test lets it end (or a while, should the test fail).
+WholeGroup slowRead(const QString& path) {
+    (void)readAheadGate.try_acquire_for(std::chrono::seconds(20));
+    WholeGroup group = readWholeGroup(path);
+    readAheadDone = true;
+    return group;
+}
+
+} // namespace
+
+// A file named on the command line in place of the start-up file is read at once: its open
+// does not wait for the read ahead of the start-up file, whose result is then never used.
+void TestGroupFile::anotherFileDoesNotWaitForTheReadAhead() {
+    const QString startUp = fixture(fileBytes(header() + record(u"一"_s, u"1"_s)), u"jopen.txt"_s);
+    const QString named = fixture(fileBytes(header() + record(u"二"_s, u"2"_s)), u"named.txt"_s);
+    readAheadDone = false;
+    {
+        GroupReadAhead readAhead(slowRead);
+        readAhead.start(startUp);
+        ItemTable table;
+        QCOMPARE(readAhead.open(table, named).status, GroupReadStatus::Read);
+        QVERIFY(!readAheadDone);
+        QCOMPARE(table.items().front().question, u"二"_s);
+        readAheadGate.release();
+        // Asked later for the start-up file after all, it reads it afresh.
+        QVERIFY(writeBytes(startUp, fileBytes(header() + record(u"新"_s, u"new"_s))));
+        QCOMPARE(readAhead.open(table, startUp).status, GroupReadStatus::Read);
+        QCOMPARE(table.items().front().question, u"新"_s);
+    }
+    QVERIFY(readAheadDone); // the end waited for it
 }
 
 // A file as another program might have left it: NEC-selected kanji, half-width kana, the
