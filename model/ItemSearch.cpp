@@ -13,11 +13,6 @@ const QString& cellOf(const Item& item, SearchColumn column) {
 SearchMatcher::SearchMatcher(const SearchRequest& request)
     : needle_(request.exact ? request.text : request.text.toLower()), exact_(request.exact) {}
 
-bool SearchMatcher::matches(const QString& cell) const {
-    // toLower does not copy a cell without capitals.
-    return exact_ ? cell == needle_ : cell.toLower().contains(needle_);
-}
-
 SearchOutcome searchItems(const ItemTable& items, const SearchRequest& request, int selectedRow,
                           bool continueBelow) {
     if (request.text.isEmpty())

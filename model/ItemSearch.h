@@ -26,7 +26,11 @@ struct SearchOutcome {
 class SearchMatcher {
 public:
     explicit SearchMatcher(const SearchRequest& request);
-    bool matches(const QString& cell) const;
+    // Inline: a search calls it for every row of a group up to 32,767 items.
+    bool matches(const QString& cell) const {
+        // toLower does not copy a cell without capitals.
+        return exact_ ? cell == needle_ : cell.toLower().contains(needle_);
+    }
 
 private:
     QString needle_;

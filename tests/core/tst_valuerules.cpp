@@ -23,6 +23,7 @@ private slots:
     void leadingNumber();
     void wholeNumber16_data();
     void wholeNumber16();
+    void wholeNumber16MatchesRounding();
     void derivedCorrectRate_data();
     void derivedCorrectRate();
     void derivedCorrectRateMatchesSinglePrecision();
@@ -195,6 +196,30 @@ void TestValueRules::wholeNumber16() {
     QCOMPARE(v.has_value(), fits);
     if (fits)
         QCOMPARE(int(*v), expected);
+}
+
+// The shortcut for plain digits gives what rounding the leading number to even gives, over
+// many generated texts of digits, signs, points and blanks, counts past the range included.
+void TestValueRules::wholeNumber16MatchesRounding() {
+    const QString alphabet = u"0123456789012345-.5 e3"_s;
+    constexpr int Overflow = 99999;
+    std::mt19937 gen(16);
+    for (int n = 0; n < 300000; ++n) {
+        // Every other text is a whole number from -40000 to 40000 in plain digits.
+        QString text;
+        if (n % 2 == 0)
+            text = QString::number(int(gen() % 80001) - 40000);
+        else
+            for (int k = 1 + int(gen() % 8); k > 0; --k)
+                text += alphabet.at(int(gen() % unsigned(alphabet.size())));
+        // Outside the range stands for none.
+        const double r = std::nearbyint(tavrik::leadingNumber(text));
+        const int expected = r >= -32768.0 && r <= 32767.0 ? int(r) : Overflow;
+        const std::optional<qint16> got = tavrik::wholeNumber16(text);
+        if ((got ? int(*got) : Overflow) != expected)
+            QFAIL(qPrintable(
+                u"%1 gives %2, not %3"_s.arg(text).arg(got ? int(*got) : Overflow).arg(expected)));
+    }
 }
 
 void TestValueRules::derivedCorrectRate_data() {
