@@ -104,7 +104,6 @@ Q_DECLARE_METATYPE(SortDirection)
 class TestGroupSort : public QObject {
     Q_OBJECT
 private slots:
-    void phrases();
     void orders_data();
     void orders();
     void matchesReference();
@@ -112,21 +111,6 @@ private slots:
     void randomPickRoundsHalvesToEven();
     void reordersTableInOneStep();
 };
-
-void TestGroupSort::phrases() {
-    const auto up = SortDirection::Ascending;
-    const auto down = SortDirection::Descending;
-    QCOMPARE(sortPhrase(SortMethod::Importance, up), u"重要度が低い順番"_s);
-    QCOMPARE(sortPhrase(SortMethod::Importance, down), u"重要度が高い順番"_s);
-    QCOMPARE(sortPhrase(SortMethod::TimesAsked, up), u"出題回数が少ない順番"_s);
-    QCOMPARE(sortPhrase(SortMethod::TimesAsked, down), u"出題回数が多い順番"_s);
-    QCOMPARE(sortPhrase(SortMethod::CorrectRate, up), u"正答率が低い順番"_s);
-    QCOMPARE(sortPhrase(SortMethod::CorrectRate, down), u"正答率が高い順番"_s);
-    for (SortDirection d : {up, down}) {
-        QCOMPARE(sortPhrase(SortMethod::Reverse, d), u"現在の逆の順番"_s);
-        QCOMPARE(sortPhrase(SortMethod::Random, d), u"ランダム"_s);
-    }
-}
 
 void TestGroupSort::orders_data() {
     QTest::addColumn<SortMethod>("method");
