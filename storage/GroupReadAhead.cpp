@@ -17,7 +17,9 @@ void GroupReadAhead::start(const QString& path) {
         group_ = std::async(std::launch::async, [read = read_, path, wanted] {
             WholeGroup group = read(path);
             // Not wanted after all: free it here, not on the thread that gave it up.
-            return wanted->load() ? group : WholeGroup{};
+            if (!wanted->load())
+                return WholeGroup{};
+            return group;
         });
         wanted_ = std::move(wanted);
         path_ = path;
