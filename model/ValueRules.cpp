@@ -300,22 +300,7 @@ double leadingNumber(QStringView text) {
     return v == 0 ? 0.0 : v;
 }
 
-std::optional<qint16> wholeNumber16(QStringView text) {
-    // Nearly every count is plain digits, perhaps after a minus: read those without a double
-    // (rounding one to even costs more than the rest of the reading of a count).
-    const qsizetype digitsFrom = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
-    if (text.size() > digitsFrom && text.size() - digitsFrom <= 5) {
-        int value = 0;
-        qsizetype i = digitsFrom;
-        while (i < text.size() && isDigit(text[i]))
-            value = value * 10 + (text[i++].unicode() - u'0');
-        if (i == text.size()) {
-            value = digitsFrom == 1 ? -value : value;
-            if (value < -32768 || value > 32767)
-                return std::nullopt;
-            return qint16(value);
-        }
-    }
+std::optional<qint16> detail::roundedWholeNumber16(QStringView text) {
     const double v = leadingNumber(text);
     const double r = std::nearbyint(v); // default rounding mode: halves to even
     if (!(r >= -32768.0 && r <= 32767.0))
