@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <numeric>
 
-using namespace Qt::StringLiterals;
-
 namespace tavrik {
 
 namespace {
@@ -31,23 +29,6 @@ std::vector<int> identity(size_t n) {
 }
 
 } // namespace
-
-QString sortPhrase(SortMethod method, SortDirection direction) {
-    const bool up = direction == SortDirection::Ascending;
-    switch (method) {
-    case SortMethod::Importance:
-        return up ? u"重要度が低い順番"_s : u"重要度が高い順番"_s;
-    case SortMethod::TimesAsked:
-        return up ? u"出題回数が少ない順番"_s : u"出題回数が多い順番"_s;
-    case SortMethod::CorrectRate:
-        return up ? u"正答率が低い順番"_s : u"正答率が高い順番"_s;
-    case SortMethod::Reverse:
-        return u"現在の逆の順番"_s;
-    case SortMethod::Random:
-        return u"ランダム"_s;
-    }
-    return {};
-}
 
 int randomMovePick(int span, float r) {
     if (span <= 0)

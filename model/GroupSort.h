@@ -1,9 +1,8 @@
 #pragma once
-// The five ways the sort window reorders a whole group, and the words it uses for them.
+// The five ways the sort window reorders a whole group.
 
 #include "model/ItemTable.h"
 
-#include <QString>
 #include <vector>
 
 namespace tavrik {
@@ -13,10 +12,6 @@ class RandomSource;
 // In the order of the sort window's drop-down list.
 enum class SortMethod { Importance, TimesAsked, CorrectRate, Reverse, Random };
 enum class SortDirection { Ascending, Descending };
-
-// "重要度が低い順番", "現在の逆の順番", "ランダム", ...; the direction only counts for the
-// three key methods.
-QString sortPhrase(SortMethod method, SortDirection direction);
 
 // The new order of the rows: element i names the row that goes to position i.
 // Key methods: a stable sort on leadingNumber of the key column (equal keys keep their order,

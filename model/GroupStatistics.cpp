@@ -24,11 +24,4 @@ GroupStatistics groupStatistics(const std::vector<Item>& items) {
     return figures;
 }
 
-QStringList statisticsLines(const GroupStatistics& figures, const QString& lastDrillStart) {
-    return {u"最新出題開始日時："_s + lastDrillStart,
-            u"問題数："_s + QString::number(figures.itemCount) + u"回"_s,
-            u"平均正答率："_s + figures.meanCorrectRate + u"%"_s,
-            u"平均所要時間："_s + figures.meanAverageTime + u"秒"_s};
-}
-
 } // namespace tavrik

@@ -4,7 +4,6 @@
 #include "model/ItemTable.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace tavrik {
 
@@ -17,8 +16,5 @@ struct GroupStatistics {
 };
 
 GroupStatistics groupStatistics(const std::vector<Item>& items);
-
-// The window's four lines: last drill start, item count, mean correct rate, mean time.
-QStringList statisticsLines(const GroupStatistics& figures, const QString& lastDrillStart);
 
 } // namespace tavrik

@@ -22,11 +22,6 @@ const QStringList& schemeNames() {
     return names;
 }
 
-QString drillMenuCaption(int mode) {
-    const QString name = mode >= 0 && mode < modeNames().size() ? modeNames()[mode] : QString();
-    return u"出題開始(&S)\u3000-"_s + name + u"-"_s;
-}
-
 OptionsModel::OptionsModel(QObject* parent) : QObject(parent) {}
 
 void OptionsModel::setValues(const Options& values) {

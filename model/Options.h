@@ -41,9 +41,6 @@ struct Options {
 const QStringList& modeNames();   // "ストレート", "シャッフル", ...
 const QStringList& schemeNames(); // "白(default)", "黒", ...
 
-// The caption of the drill start menu item for a mode.
-QString drillMenuCaption(int mode);
-
 class OptionsModel : public QObject {
     Q_OBJECT
 public:

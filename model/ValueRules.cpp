@@ -314,7 +314,7 @@ double leadingNumber(QStringView text) {
     return v == 0 ? 0.0 : v;
 }
 
-std::optional<qint16> wholeNumber16(QStringView text) {
+std::optional<qint16> detail::roundedWholeNumber16(QStringView text) {
     const double v = leadingNumber(text);
     const double r = std::nearbyint(v); // default rounding mode: halves to even
     if (!(r >= -32768.0 && r <= 32767.0))
@@ -386,21 +386,10 @@ QString numberTextOf(QStringView text) {
         if (plain && !(negative && tenths == 0))
             return tenthsText(negative ? -tenths : tenths);
     }
-    if (isNumberText(text)) {
-        // Short texts with at most one decimal come from the shared ones.
-        const auto pointAt = std::find(text.begin(), text.end(), u'.');
-        const qsizetype point = pointAt == text.end() ? -1 : pointAt - text.begin();
-        if (text.size() <= 7 && (point < 0 || point == text.size() - 2)) {
-            qint64 tenths = 0;
-            for (QChar c : text)
-                if (isDigit(c))
-                    tenths = tenths * 10 + (c.unicode() - u'0');
-            if (point < 0)
-                tenths *= 10;
-            return tenthsText(text[0] == u'-' ? -tenths : tenths);
-        }
+    // Any other text already in that form (the short ones with one decimal at most were all
+    // taken above) stays as it is.
+    if (isNumberText(text))
         return text.toString();
-    }
     return numberText(leadingNumber(text));
 }
 

@@ -32,8 +32,31 @@ bool isNumberText(QStringView text);
 // numberText(leadingNumber(text)), without reformatting a text that is already in that form.
 QString numberTextOf(QStringView text);
 
-// leadingNumber rounded half to even; nullopt when outside -32,768..32,767.
-std::optional<qint16> wholeNumber16(QStringView text);
+namespace detail {
+// wholeNumber16 by way of a double, for any text.
+std::optional<qint16> roundedWholeNumber16(QStringView text);
+} // namespace detail
+
+// leadingNumber rounded half to even; nullopt when outside -32,768..32,767. Inline, as the file
+// reader calls it twice for every item: nearly every count is plain digits, perhaps after a
+// minus, which are read here without a double (rounding one to even costs more than all the
+// rest of reading a count).
+inline std::optional<qint16> wholeNumber16(QStringView text) {
+    const qsizetype digitsFrom = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
+    if (text.size() > digitsFrom && text.size() - digitsFrom <= 5) {
+        int value = 0;
+        qsizetype i = digitsFrom;
+        while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            value = value * 10 + (text[i++].unicode() - u'0');
+        if (i == text.size()) {
+            value = digitsFrom == 1 ? -value : value;
+            if (value < -32768 || value > 32767)
+                return std::nullopt;
+            return qint16(value);
+        }
+    }
+    return detail::roundedWholeNumber16(text);
+}
 
 // Correct rate in percent from the two counts, as the file reader derives it.
 QString derivedCorrectRate(int timesAsked, int timesCorrect);

@@ -89,33 +89,6 @@ QStringView sanitizeInPlace(char16_t* text, qsizetype size, bool mayHoldTabs = t
     return QStringView(text + begin, kept - begin);
 }
 
-// A count as plain digits, perhaps after a minus, as nearly every numbers line holds it; empty
-// for anything else (a space, a point, an exponent, too many digits), which the general rules
-// then read.
-std::optional<qint16> plainCount(QStringView text) {
-    const qsizetype digitsFrom = !text.isEmpty() && text[0] == u'-' ? 1 : 0;
-    if (text.size() == digitsFrom || text.size() - digitsFrom > 5)
-        return std::nullopt;
-    int value = 0;
-    for (qsizetype i = digitsFrom; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-    }
-    if (digitsFrom == 1)
-        value = -value;
-    if (value < -32768 || value > 32767)
-        return std::nullopt;
-    return qint16(value);
-}
-
-std::optional<qint16> readCount(QStringView text) {
-    if (const std::optional<qint16> plain = plainCount(text))
-        return plain;
-    return wholeNumber16(text);
-}
-
 // The "Q:" / "A:" line: longer than the tag, starting with it, and not blank after sanitizing
 // (a blank question could never be saved again).
 bool taggedText(char16_t* line, qsizetype size, bool mayHoldTabs, char16_t tag, QStringView& out) {
@@ -383,7 +356,7 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::NumbersLine);
                 return p;
             }
-            const std::optional<qint16> asked = readCount(line.first(p1));
+            const std::optional<qint16> asked = wholeNumber16(line.first(p1));
             if (!asked) {
                 p.outcome =
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::CountOverflow);
@@ -396,7 +369,7 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::NumbersLine);
                 return p;
             }
-            const std::optional<qint16> correct = readCount(rest.first(p2));
+            const std::optional<qint16> correct = wholeNumber16(rest.first(p2));
             if (!correct) {
                 p.outcome =
                     failure(GroupReadStatus::ReadError, lineNumber, GroupReadError::CountOverflow);
@@ -727,16 +700,13 @@ GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path) {
         return outcome;
     // Written beside the old file and renamed over it, so a failure leaves the old file whole.
     const AtomicWriteResult written = writeAtomically(path, encoded.bytes);
+    outcome.fault = written.error;
     switch (written.error) {
     case AtomicWriteError::None:
         break;
     case AtomicWriteError::NotRegularFile:
-        outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = u"通常のファイルではありません。"_s;
-        break;
     case AtomicWriteError::ForeignLink:
         outcome.status = GroupWriteStatus::IoError;
-        outcome.reason = u"他のユーザーが共有フォルダーに置いたシンボリックリンクです。"_s;
         break;
     case AtomicWriteError::System:
         outcome.status = GroupWriteStatus::IoError;

@@ -2,6 +2,7 @@
 // Reading and writing group files: three header lines, then six lines per item, CP932, CR LF.
 
 #include "model/ItemTable.h"
+#include "storage/AtomicFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -73,7 +74,10 @@ struct GroupWriteOutcome {
     int itemNumber = 0;               // 1-based item at fault (Unencodable, EmptyField)
     Column column = Column::Question; // its column (Unencodable, EmptyField)
     QString character;                // the character that cannot be written (Unencodable)
-    QString reason;                   // the system's reason (IoError, Unconfirmed)
+    // IoError: what kept the file from being written; the reason is the system's (System,
+    // Unconfirmed). The window words the others.
+    AtomicWriteError fault = AtomicWriteError::None;
+    QString reason; // the system's reason (IoError with a System fault, Unconfirmed)
 };
 
 GroupWriteOutcome writeGroupFile(const ItemTable& table, const QString& path);

@@ -441,9 +441,8 @@ ListWriteOutcome writeListFile(const std::vector<Item>& items, const QString& pa
     const AtomicWriteResult written = writeAtomically(path, formatList(items, listFormatFor(path)));
     if (written.ok())
         return {};
-    return {false, written.error == AtomicWriteError::NotRegularFile
-                       ? u"通常のファイルではありません。"_s
-                       : written.systemReason()};
+    return {false, written.error,
+            written.error == AtomicWriteError::System ? written.systemReason() : QString()};
 }
 
 } // namespace tavrik

@@ -3,6 +3,7 @@
 // read and write, in and out of a group.
 
 #include "model/ItemTable.h"
+#include "storage/AtomicFile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -56,7 +57,8 @@ QByteArray formatList(const std::vector<Item>& items, ListFormat format);
 
 struct ListWriteOutcome {
     bool written = true;
-    QString reason; // the system's reason when not written
+    AtomicWriteError fault = AtomicWriteError::None; // what kept it from being written
+    QString reason;                                  // the system's reason (a System fault)
 };
 
 // Writes formatList to the path as a save writes a group: the old file stays whole on failure.

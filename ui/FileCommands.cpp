@@ -18,6 +18,18 @@ namespace tavrik {
 
 namespace {
 
+// Why a file could not be written, as the boxes say it.
+QString writeFailureReason(AtomicWriteError fault, const QString& systemReason) {
+    switch (fault) {
+    case AtomicWriteError::NotRegularFile:
+        return u"通常のファイルではありません。"_s;
+    case AtomicWriteError::ForeignLink:
+        return u"他のユーザーが共有フォルダーに置いたシンボリックリンクです。"_s;
+    default:
+        return systemReason;
+    }
+}
+
 const QString CrLf = u"\r\n"_s;
 
 const QString GroupFilter = u"テキストファイル(*.txt)|*.txt"_s;
@@ -85,7 +97,8 @@ bool writeGroup(const MainContext& c, const QString& path) {
                       itemNumberText(outcome.itemNumber));
         return false;
     case GroupWriteStatus::IoError:
-        prompter.critical(u"保存できませんでした。"_s + CrLf + path + CrLf + outcome.reason);
+        prompter.critical(u"保存できませんでした。"_s + CrLf + path + CrLf +
+                          writeFailureReason(outcome.fault, outcome.reason));
         return false;
     case GroupWriteStatus::Unconfirmed:
         // The file holds the group: the save counts as done, and the user hears the doubt.
@@ -227,7 +240,7 @@ void exportList(const MainContext& c) {
     const ListWriteOutcome outcome = writeListFile(c.document.items().items(), *path);
     if (!outcome.written) {
         c.services.prompter.critical(u"エクスポートできませんでした。"_s + CrLf + *path + CrLf +
-                                     outcome.reason);
+                                     writeFailureReason(outcome.fault, outcome.reason));
         return;
     }
     c.view.setStatusText(u"エクスポートしました。"_s);

@@ -55,6 +55,12 @@ QColor toQColor(ColorValue v) {
     return QColor(redOf(v), greenOf(v), blueOf(v));
 }
 
+// The caption of the drill start menu item names the mode it starts.
+QString drillMenuCaption(int mode) {
+    const QString name = mode >= 0 && mode < modeNames().size() ? modeNames()[mode] : QString();
+    return u"出題開始(&S)\u3000-"_s + name + u"-"_s;
+}
+
 // Keeps a label's right edge and top where the layout put them while letting it
 // grow to its text, so no caption is clipped in a wider fallback font.
 void growLabelLeftwards(QLabel* label, int minHeight) {

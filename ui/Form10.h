@@ -2,6 +2,7 @@
 // The sort window: reorders the whole group by importance, times asked or correct rate, or
 // reverses or shuffles it.
 
+#include "model/GroupSort.h"
 #include "ui/MainView.h"
 #include "ui/ToolDialog.h"
 
@@ -35,6 +36,10 @@ private:
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
 };
+
+// "重要度が低い順番", "現在の逆の順番", "ランダム", ...; the direction only counts for the
+// three key methods.
+QString sortPhrase(SortMethod method, SortDirection direction);
 
 // The Click of hsort on the main window. With fewer than two items it only says so and moves the
 // focus to tuika; otherwise it shows the window modally over the main window.

@@ -18,6 +18,14 @@ constexpr int DesignWidth = 303; // 309 outer less the fixed border
 constexpr int DesignMargin = 13;
 constexpr int LineTops[4] = {18, 42, 57, 72};
 
+// The four lines: last drill start, item count, mean correct rate, mean time.
+QStringList statisticsLines(const GroupStatistics& figures, const QString& lastDrillStart) {
+    return {u"最新出題開始日時："_s + lastDrillStart,
+            u"問題数："_s + QString::number(figures.itemCount) + u"回"_s,
+            u"平均正答率："_s + figures.meanCorrectRate + u"%"_s,
+            u"平均所要時間："_s + figures.meanAverageTime + u"秒"_s};
+}
+
 } // namespace
 
 Form8::Form8(const MainContext& main) : ToolDialog(main.view.widget()) {

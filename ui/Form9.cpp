@@ -124,9 +124,10 @@ void Form9::applySchemeColors() {
 }
 
 void Form9::search() {
+    const SearchRequest asked = request();
     const SearchOutcome outcome =
-        searchItems(main_.document.items(), request(), main_.view.selectedRow(), continueBelow_);
-    setStatusText(outcome.statusText);
+        searchItems(main_.document.items(), asked, main_.view.selectedRow(), continueBelow_);
+    setStatusText(searchStatusText(asked, outcome));
     if (outcome.kind == SearchOutcome::Found) {
         continueBelow_ = true;
         main_.view.selectRow(outcome.row);
@@ -165,6 +166,23 @@ void Form9::focusSearchText() {
     // The focus arrives with the window's activation, which a focus-in does not take for a
     // move into the field: select here, so typing replaces the last search.
     text1_->selectAll();
+}
+
+QString searchStatusText(const SearchRequest& request, const SearchOutcome& outcome) {
+    switch (outcome.kind) {
+    case SearchOutcome::EmptyText:
+        return u"検索文字列を指定して下さい。"_s;
+    case SearchOutcome::NotFound:
+        return u"検索文字列は見つかりませんでした。"_s;
+    case SearchOutcome::Found:
+        break;
+    }
+    const bool question = request.column == SearchColumn::Question;
+    const QString phrase =
+        question
+            ? (request.exact ? u"の問題と一致しました。"_s : u"の問題の中に見つかりました。"_s)
+            : (request.exact ? u"の解答と一致しました。"_s : u"の解答の中に見つかりました。"_s);
+    return u"問題No."_s + QString::number(outcome.row + 1) + phrase;
 }
 
 void runSearchWindow(const MainContext& main) {

@@ -57,6 +57,9 @@ private:
     QLabel* statusPanel_ = nullptr;
 };
 
+// The window's status line for the outcome of a request.
+QString searchStatusText(const SearchRequest& request, const SearchOutcome& outcome);
+
 // The Click of kensaku on the main window. On an empty group it only says so and moves the
 // focus to tuika; otherwise it shows the window (made at the first use) modally.
 void runSearchWindow(const MainContext& main);

@@ -665,12 +665,12 @@ void TestAtomicFile::followsALinkInASharedFolderOnlyIfTrusted() {
     }
     QCOMPARE(r.error, AtomicWriteError::ForeignLink);
     QCOMPARE(readAll(victim), OldBytes);
-    // The group's save names why.
+    // The group's save says why.
     ItemTable table;
     table.append(makeItem(u"q"_s, u"a"_s));
     const GroupWriteOutcome o = writeGroupFile(table, link);
     QCOMPARE(o.status, GroupWriteStatus::IoError);
-    QCOMPARE(o.reason, u"他のユーザーが共有フォルダーに置いたシンボリックリンクです。"_s);
+    QCOMPARE(o.fault, AtomicWriteError::ForeignLink);
     QCOMPARE(readAll(victim), OldBytes);
 }
 

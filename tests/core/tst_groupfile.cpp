@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <semaphore>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,6 +87,7 @@ private slots:
     void reads_data();
     void reads();
     void readAheadServesItsOwnFileOnce();
+    void anotherFileDoesNotWaitForTheReadAhead();
     void fileGoneBeforeTheOpenLeavesTheGroup();
     void readsFixture();
     void namesAndExistence_data();
@@ -165,6 +167,23 @@ void TestGroupFile::reads_data() {
     QTest::newRow("numbers: limits")
         << fileBytes(h + record(u"q"_s, u"a"_s, u""_s, u"0"_s, u"32767,-32768,0"_s)) << S::Read << 0
         << E::None << QStringList{u"q|a||0|32767|-32768|-100|0"_s};
+    // Each count at both ends of its range and one past them.
+    for (const auto& [line, read] : {std::pair{u"32767,1,0"_s, u"32767|1|0"_s},
+                                     {u"32768,1,0"_s, QString()},
+                                     {u"-32768,1,0"_s, u"-32768|1|0"_s},
+                                     {u"-32769,1,0"_s, QString()},
+                                     {u"1,32767,0"_s, u"1|32767|3276700"_s},
+                                     {u"1,32768,0"_s, QString()},
+                                     {u"1,-32768,0"_s, u"1|-32768|-3276800"_s},
+                                     {u"1,-32769,0"_s, QString()}}) {
+        const QByteArray bytes = fileBytes(h + record(u"q"_s, u"a"_s, u""_s, u"0"_s, line));
+        if (read.isEmpty())
+            QTest::addRow("numbers: %s overflows", qPrintable(line))
+                << bytes << S::ReadError << 8 << E::CountOverflow << QStringList();
+        else
+            QTest::addRow("numbers: %s", qPrintable(line))
+                << bytes << S::Read << 0 << E::None << QStringList{u"q|a||0|"_s + read + u"|0"_s};
+    }
     QTest::newRow("last separator missing")
         << fileBytes(h + one.mid(0, 5)) << S::Read << 0 << E::None << QStringList{OneItem};
     QTest::newRow("no line end at the end")
@@ -311,6 +330,43 @@ void TestGroupFile::readAheadServesItsOwnFileOnce() {
     QCOMPARE(readAhead.open(table, first).status, GroupReadStatus::Read);
     QCOMPARE(table.count(), 1);
     QCOMPARE(table.items().front().question, u"新"_s); // read again, now
+}
+
+namespace {
+
+std::binary_semaphore readAheadGate{0};
+std::atomic<bool> readAheadDone{false};
+
+// A read ahead that takes until the test lets it end (or a while, should the test fail).
+WholeGroup slowRead(const QString& path) {
+    (void)readAheadGate.try_acquire_for(std::chrono::seconds(20));
+    WholeGroup group = readWholeGroup(path);
+    readAheadDone = true;
+    return group;
+}
+
+} // namespace
+
+// A file named on the command line in place of the start-up file is read at once: its open
+// does not wait for the read ahead of the start-up file, whose result is then never used.
+void TestGroupFile::anotherFileDoesNotWaitForTheReadAhead() {
+    const QString startUp = fixture(fileBytes(header() + record(u"一"_s, u"1"_s)), u"jopen.txt"_s);
+    const QString named = fixture(fileBytes(header() + record(u"二"_s, u"2"_s)), u"named.txt"_s);
+    readAheadDone = false;
+    {
+        GroupReadAhead readAhead(slowRead);
+        readAhead.start(startUp);
+        ItemTable table;
+        QCOMPARE(readAhead.open(table, named).status, GroupReadStatus::Read);
+        QVERIFY(!readAheadDone);
+        QCOMPARE(table.items().front().question, u"二"_s);
+        readAheadGate.release();
+        // Asked later for the start-up file after all, it reads it afresh.
+        QVERIFY(writeBytes(startUp, fileBytes(header() + record(u"新"_s, u"new"_s))));
+        QCOMPARE(readAhead.open(table, startUp).status, GroupReadStatus::Read);
+        QCOMPARE(table.items().front().question, u"新"_s);
+    }
+    QVERIFY(readAheadDone); // the end waited for it
 }
 
 // A file as another program might have left it: NEC-selected kanji, half-width kana, the
@@ -797,7 +853,7 @@ void TestGroupFile::refusesToWriteOverANonFile() {
     table.append(makeItem(u"q"_s, u"a"_s));
     const GroupWriteOutcome o = writeGroupFile(table, target);
     QCOMPARE(o.status, GroupWriteStatus::IoError);
-    QCOMPARE(o.reason, u"通常のファイルではありません。"_s);
+    QCOMPARE(o.fault, AtomicWriteError::NotRegularFile);
     QCOMPARE(QFileInfo(target).isSymLink(), pipe != target);
     QCOMPARE(QFileInfo(target).isDir(), make == u"dir"_s);
     QVERIFY(!QFileInfo(target).isFile());

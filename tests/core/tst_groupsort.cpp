@@ -7,6 +7,7 @@
 
 #include <QtTest>
 #include <cmath>
+#include <numeric>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -103,29 +104,13 @@ Q_DECLARE_METATYPE(SortDirection)
 class TestGroupSort : public QObject {
     Q_OBJECT
 private slots:
-    void phrases();
     void orders_data();
     void orders();
-    void matchesReferenceOnSmallGroups();
+    void matchesReference();
     void randomPickRoundsHalvesToEven_data();
     void randomPickRoundsHalvesToEven();
     void reordersTableInOneStep();
 };
-
-void TestGroupSort::phrases() {
-    const auto up = SortDirection::Ascending;
-    const auto down = SortDirection::Descending;
-    QCOMPARE(sortPhrase(SortMethod::Importance, up), u"重要度が低い順番"_s);
-    QCOMPARE(sortPhrase(SortMethod::Importance, down), u"重要度が高い順番"_s);
-    QCOMPARE(sortPhrase(SortMethod::TimesAsked, up), u"出題回数が少ない順番"_s);
-    QCOMPARE(sortPhrase(SortMethod::TimesAsked, down), u"出題回数が多い順番"_s);
-    QCOMPARE(sortPhrase(SortMethod::CorrectRate, up), u"正答率が低い順番"_s);
-    QCOMPARE(sortPhrase(SortMethod::CorrectRate, down), u"正答率が高い順番"_s);
-    for (SortDirection d : {up, down}) {
-        QCOMPARE(sortPhrase(SortMethod::Reverse, d), u"現在の逆の順番"_s);
-        QCOMPARE(sortPhrase(SortMethod::Random, d), u"ランダム"_s);
-    }
-}
 
 void TestGroupSort::orders_data() {
     QTest::addColumn<SortMethod>("method");
@@ -173,16 +158,20 @@ void TestGroupSort::orders() {
     }
 }
 
-// Every method on many small groups with few distinct keys (so ties abound) and scripted
-// draws, some of which land exactly on a half.
-void TestGroupSort::matchesReferenceOnSmallGroups() {
+// Every method on many groups with few distinct keys (so ties abound) and scripted draws, some
+// of which land exactly on a half. Groups of 40 and more, with many equal keys, are past the
+// size that a library sort handles by insertion, where an unstable sort would show.
+void TestGroupSort::matchesReference() {
     const QStringList keyTexts{u"0"_s, u"1"_s, u"2"_s, u"-1"_s, u"1.5"_s, u"66.6"_s, u"66.9"_s,
                                u"abc"_s, u""_s, u"1E2"_s, u"007"_s,
                                // Past any range, a negative zero and a word that is no number.
                                u"1e999"_s, u"-1e999"_s, u"-0"_s, u"nan"_s};
     std::mt19937 gen(2024);
     const auto pick = [&](int n) { return int(gen() % unsigned(n)); };
-    for (int n = 0; n <= 14; ++n) {
+    std::vector<int> sizes(15);
+    std::iota(sizes.begin(), sizes.end(), 0);
+    sizes.insert(sizes.end(), {40, 41, 64, 97});
+    for (int n : sizes) {
         for (int round = 0; round < 12; ++round) {
             std::vector<Item> rows;
             for (int i = 0; i < n; ++i) {

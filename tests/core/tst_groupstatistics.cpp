@@ -12,7 +12,6 @@ class TestGroupStatistics : public QObject {
 private slots:
     void figures_data();
     void figures();
-    void lines();
 };
 
 void TestGroupStatistics::figures_data() {
@@ -50,15 +49,6 @@ void TestGroupStatistics::figures() {
     QCOMPARE(got.itemCount, int(rows.size()));
     QCOMPARE(got.meanCorrectRate, rate);
     QCOMPARE(got.meanAverageTime, time);
-}
-
-void TestGroupStatistics::lines() {
-    QCOMPARE(statisticsLines(groupStatistics({}), u"No Data"_s),
-             (QStringList{u"最新出題開始日時：No Data"_s, u"問題数：0回"_s, u"平均正答率：0%"_s,
-                          u"平均所要時間：0秒"_s}));
-    QCOMPARE(statisticsLines({12, u"66.8"_s, u"3.5"_s}, u"2007年12月1日9時5分3秒"_s),
-             (QStringList{u"最新出題開始日時：2007年12月1日9時5分3秒"_s, u"問題数：12回"_s,
-                          u"平均正答率：66.8%"_s, u"平均所要時間：3.5秒"_s}));
 }
 
 QTEST_APPLESS_MAIN(TestGroupStatistics)

@@ -1,4 +1,4 @@
-// The search rule: where the walk starts, what counts as a match, and the status line.
+// The search rule: where the walk starts and what counts as a match.
 
 #include "model/ItemSearch.h"
 
@@ -61,7 +61,7 @@ void TestItemSearch::matches() {
     QFETCH(QString, text);
     QFETCH(bool, exact);
     QFETCH(bool, expected);
-    QCOMPARE(searchMatches(cell, {text, SearchColumn::Question, exact}), expected);
+    QCOMPARE(SearchMatcher({text, SearchColumn::Question, exact}).matches(cell), expected);
     ItemTable table;
     fillTable(table, {cell});
     QCOMPARE(searchItems(table, {text, SearchColumn::Question, exact}, -1, false).kind ==
@@ -78,44 +78,33 @@ void TestItemSearch::walk_data() {
     QTest::addColumn<bool>("continueBelow");
     QTest::addColumn<SearchOutcome::Kind>("kind");
     QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("status");
 
     const auto Q = SearchColumn::Question;
     const auto A = SearchColumn::Answer;
     const QStringList fruit{u"x"_s, u"y"_s, u"apple"_s,     u"z"_s,
                             u"w"_s, u"v"_s, u"apple pie"_s, u"Apple"_s};
-    const QString notFound = u"検索文字列は見つかりませんでした。"_s;
     QTest::newRow("starts at the selection itself")
-        << fruit << u"apple"_s << Q << false << 2 << false << SearchOutcome::Found << 2
-        << u"問題No.3の問題の中に見つかりました。"_s;
+        << fruit << u"apple"_s << Q << false << 2 << false << SearchOutcome::Found << 2;
     QTest::newRow("continues below the selection")
-        << fruit << u"apple"_s << Q << false << 2 << true << SearchOutcome::Found << 6
-        << u"問題No.7の問題の中に見つかりました。"_s;
+        << fruit << u"apple"_s << Q << false << 2 << true << SearchOutcome::Found << 6;
     QTest::newRow("no row selected starts at item 1")
-        << fruit << u"x"_s << Q << true << -1 << false << SearchOutcome::Found << 0
-        << u"問題No.1の問題と一致しました。"_s;
+        << fruit << u"x"_s << Q << true << -1 << false << SearchOutcome::Found << 0;
     QTest::newRow("exact, letter case included")
-        << fruit << u"Apple"_s << Q << true << 0 << false << SearchOutcome::Found << 7
-        << u"問題No.8の問題と一致しました。"_s;
+        << fruit << u"Apple"_s << Q << true << 0 << false << SearchOutcome::Found << 7;
     QTest::newRow("answer column, contains")
-        << fruit << u"ANSAPPLE P"_s << A << false << 0 << false << SearchOutcome::Found << 6
-        << u"問題No.7の解答の中に見つかりました。"_s;
+        << fruit << u"ANSAPPLE P"_s << A << false << 0 << false << SearchOutcome::Found << 6;
     QTest::newRow("answer column, exact")
-        << fruit << u"ansz"_s << A << true << 1 << true << SearchOutcome::Found << 3
-        << u"問題No.4の解答と一致しました。"_s;
+        << fruit << u"ansz"_s << A << true << 1 << true << SearchOutcome::Found << 3;
     QTest::newRow("answer column does not look at questions")
-        << fruit << u"apple"_s << A << true << 0 << false << SearchOutcome::NotFound << -1
-        << notFound;
+        << fruit << u"apple"_s << A << true << 0 << false << SearchOutcome::NotFound << -1;
     QTest::newRow("no wrap-around")
-        << fruit << u"x"_s << Q << false << 1 << false << SearchOutcome::NotFound << -1 << notFound;
+        << fruit << u"x"_s << Q << false << 1 << false << SearchOutcome::NotFound << -1;
     QTest::newRow("last row and continue: nothing left")
-        << fruit << u"apple"_s << Q << false << 7 << true << SearchOutcome::NotFound << -1
-        << notFound;
+        << fruit << u"apple"_s << Q << false << 7 << true << SearchOutcome::NotFound << -1;
     QTest::newRow("empty text") << fruit << u""_s << Q << false << 0 << false
-                                << SearchOutcome::EmptyText << -1
-                                << u"検索文字列を指定して下さい。"_s;
+                                << SearchOutcome::EmptyText << -1;
     QTest::newRow("empty group") << QStringList() << u"a"_s << Q << false << -1 << false
-                                 << SearchOutcome::NotFound << -1 << notFound;
+                                 << SearchOutcome::NotFound << -1;
 }
 
 void TestItemSearch::walk() {
@@ -127,13 +116,11 @@ void TestItemSearch::walk() {
     QFETCH(bool, continueBelow);
     QFETCH(SearchOutcome::Kind, kind);
     QFETCH(int, row);
-    QFETCH(QString, status);
     ItemTable table;
     fillTable(table, questions);
     const SearchOutcome got = searchItems(table, {text, column, exact}, selected, continueBelow);
     QCOMPARE(got.kind, kind);
     QCOMPARE(got.row, row);
-    QCOMPARE(got.statusText, status);
 }
 
 QTEST_APPLESS_MAIN(TestItemSearch)

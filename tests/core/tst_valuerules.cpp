@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace Qt::StringLiterals;
 using namespace tavrik;
@@ -22,6 +23,7 @@ private slots:
     void leadingNumber();
     void wholeNumber16_data();
     void wholeNumber16();
+    void wholeNumber16MatchesRounding();
     void derivedCorrectRate_data();
     void derivedCorrectRate();
     void derivedCorrectRateMatchesSinglePrecision();
@@ -196,6 +198,30 @@ void TestValueRules::wholeNumber16() {
         QCOMPARE(int(*v), expected);
 }
 
+// The shortcut for plain digits gives what rounding the leading number to even gives, over
+// many generated texts of digits, signs, points and blanks, counts past the range included.
+void TestValueRules::wholeNumber16MatchesRounding() {
+    const QString alphabet = u"0123456789012345-.5 e3"_s;
+    constexpr int Overflow = 99999;
+    std::mt19937 gen(16);
+    for (int n = 0; n < 300000; ++n) {
+        // Every other text is a whole number from -40000 to 40000 in plain digits.
+        QString text;
+        if (n % 2 == 0)
+            text = QString::number(int(gen() % 80001) - 40000);
+        else
+            for (int k = 1 + int(gen() % 8); k > 0; --k)
+                text += alphabet.at(int(gen() % unsigned(alphabet.size())));
+        // Outside the range stands for none.
+        const double r = std::nearbyint(tavrik::leadingNumber(text));
+        const int expected = r >= -32768.0 && r <= 32767.0 ? int(r) : Overflow;
+        const std::optional<qint16> got = tavrik::wholeNumber16(text);
+        if ((got ? int(*got) : Overflow) != expected)
+            QFAIL(qPrintable(
+                u"%1 gives %2, not %3"_s.arg(text).arg(got ? int(*got) : Overflow).arg(expected)));
+    }
+}
+
 void TestValueRules::derivedCorrectRate_data() {
     QTest::addColumn<int>("asked");
     QTest::addColumn<int>("correct");
@@ -221,17 +247,28 @@ void TestValueRules::derivedCorrectRate() {
     QCOMPARE(tavrik::derivedCorrectRate(asked, correct), expected);
 }
 
-// The rate is the single-precision text of the rounded rate, for every pair of counts.
+// The rate is the single-precision text of the rounded rate: for every pair of small counts,
+// and for pairs drawn from the whole range of counts.
 void TestValueRules::derivedCorrectRateMatchesSinglePrecision() {
-    for (int asked = 1; asked <= 400; ++asked) {
-        for (int correct = -50; correct <= 1200; ++correct) {
-            const double rate = roundTenthsValue(double(correct) / asked * 100.0);
-            const QString expected = numberTextSingle(float(rate));
-            if (tavrik::derivedCorrectRate(asked, correct) != expected)
-                QFAIL(qPrintable(u"%1 of %2: %3, not %4"_s.arg(correct).arg(asked).arg(
-                    tavrik::derivedCorrectRate(asked, correct), expected)));
-        }
-    }
+    // Empty when the rate is right, else what went wrong.
+    const auto fault = [](int asked, int correct) {
+        const double rate = roundTenthsValue(double(correct) / asked * 100.0);
+        const QString expected = numberTextSingle(float(rate));
+        const QString got = tavrik::derivedCorrectRate(asked, correct);
+        return got == expected
+                   ? QString()
+                   : u"%1 of %2: %3, not %4"_s.arg(correct).arg(asked).arg(got, expected);
+    };
+    for (int asked = 1; asked <= 400; ++asked)
+        for (int correct = -50; correct <= 1200; ++correct)
+            if (const QString f = fault(asked, correct); !f.isEmpty())
+                QFAIL(qPrintable(f));
+    std::mt19937 gen(15);
+    std::uniform_int_distribution<int> askedCounts(1, 32767);
+    std::uniform_int_distribution<int> correctCounts(-32768, 32767);
+    for (int n = 0; n < 200000; ++n)
+        if (const QString f = fault(askedCounts(gen), correctCounts(gen)); !f.isEmpty())
+            QFAIL(qPrintable(f));
 }
 
 void TestValueRules::numberTextOf_data() {

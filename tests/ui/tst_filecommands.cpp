@@ -605,6 +605,8 @@ void TestFileCommands::failedWriteKeepsOldFile() {
     const QString head = u"保存できませんでした。"_s + CrLf + target + CrLf;
     QVERIFY2(box.text.startsWith(head), qPrintable(box.text));
     QVERIFY2(box.text.size() > head.size(), "the system's reason is missing");
+    if (!underOldFile)
+        QCOMPARE(box.text, head + u"通常のファイルではありません。"_s);
     QCOMPARE(readAll(old), readAll(fixture(u"two_items.txt"_s)));
     QVERIFY(QFileInfo(e.path(u"folder.txt"_s)).isDir());
     QCOMPARE(QDir(e.path(u"folder.txt"_s)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),

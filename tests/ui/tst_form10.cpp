@@ -67,6 +67,7 @@ class TestForm10 : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { test::useScratchSettings(); }
+    void phrases();
     void tooFewItemsAreRefused_data();
     void tooFewItemsAreRefused();
     void opensFreshOverTheMainWindow();
@@ -360,6 +361,21 @@ void TestForm10::enterOnlyPressesTheFocusedButton() {
     QVERIFY(openAfterEnterInList);
     QVERIFY(!run.leftOpen);
     QCOMPARE(e.window.statusText(), u"ソートが完了しました。"_s);
+}
+
+void TestForm10::phrases() {
+    const auto up = SortDirection::Ascending;
+    const auto down = SortDirection::Descending;
+    QCOMPARE(sortPhrase(SortMethod::Importance, up), u"重要度が低い順番"_s);
+    QCOMPARE(sortPhrase(SortMethod::Importance, down), u"重要度が高い順番"_s);
+    QCOMPARE(sortPhrase(SortMethod::TimesAsked, up), u"出題回数が少ない順番"_s);
+    QCOMPARE(sortPhrase(SortMethod::TimesAsked, down), u"出題回数が多い順番"_s);
+    QCOMPARE(sortPhrase(SortMethod::CorrectRate, up), u"正答率が低い順番"_s);
+    QCOMPARE(sortPhrase(SortMethod::CorrectRate, down), u"正答率が高い順番"_s);
+    for (SortDirection d : {up, down}) {
+        QCOMPARE(sortPhrase(SortMethod::Reverse, d), u"現在の逆の順番"_s);
+        QCOMPARE(sortPhrase(SortMethod::Random, d), u"ランダム"_s);
+    }
 }
 
 QTEST_MAIN(TestForm10)

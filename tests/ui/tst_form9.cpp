@@ -56,11 +56,16 @@ QString searchFor(Form9& f, const QString& text) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(SearchRequest)
+Q_DECLARE_METATYPE(SearchOutcome)
+
 class TestForm9 : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { test::useScratchSettings(); }
     void emptyGroupIsRefused();
+    void statusLines_data();
+    void statusLines();
     void opensOverTheMainWindow();
     void walksDownAndNeverWraps();
     void reopeningStartsAtTheSelectionAndKeepsEverything();
@@ -321,6 +326,36 @@ void TestForm9::everyWayOfClosingOnlyHides() {
     QString focus;
     e.run([&](Form9& f) { focus = f.focusWidget()->objectName(); });
     QCOMPARE(focus, u"Text1"_s);
+}
+
+void TestForm9::statusLines_data() {
+    QTest::addColumn<SearchRequest>("request");
+    QTest::addColumn<SearchOutcome>("outcome");
+    QTest::addColumn<QString>("line");
+    const auto Q = SearchColumn::Question;
+    const auto A = SearchColumn::Answer;
+    const SearchOutcome found{SearchOutcome::Found, 11};
+    QTest::newRow("question, contains")
+        << SearchRequest{u"a"_s, Q, false} << found << u"問題No.12の問題の中に見つかりました。"_s;
+    QTest::newRow("question, exact")
+        << SearchRequest{u"a"_s, Q, true} << found << u"問題No.12の問題と一致しました。"_s;
+    QTest::newRow("answer, contains")
+        << SearchRequest{u"a"_s, A, false} << found << u"問題No.12の解答の中に見つかりました。"_s;
+    QTest::newRow("answer, exact")
+        << SearchRequest{u"a"_s, A, true} << found << u"問題No.12の解答と一致しました。"_s;
+    QTest::newRow("not found") << SearchRequest{u"a"_s, A, true}
+                               << SearchOutcome{SearchOutcome::NotFound, -1}
+                               << u"検索文字列は見つかりませんでした。"_s;
+    QTest::newRow("empty text") << SearchRequest{QString(), Q, false}
+                                << SearchOutcome{SearchOutcome::EmptyText, -1}
+                                << u"検索文字列を指定して下さい。"_s;
+}
+
+void TestForm9::statusLines() {
+    QFETCH(SearchRequest, request);
+    QFETCH(SearchOutcome, outcome);
+    QFETCH(QString, line);
+    QCOMPARE(searchStatusText(request, outcome), line);
 }
 
 QTEST_MAIN(TestForm9)
