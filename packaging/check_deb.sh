@@ -26,9 +26,11 @@ for f in usr/bin/tavrik usr/share/applications/org.tavrik.tavrik.desktop \
          usr/share/icons/hicolor/scalable/apps/tavrik.svg \
          usr/share/icons/hicolor/48x48/apps/tavrik.png usr/share/man/man1/tavrik.1.gz \
          usr/share/doc/tavrik/copyright usr/share/doc/tavrik/changelog.Debian.gz \
+         usr/share/doc/tavrik/guide.md.gz usr/share/doc/tavrik/examples/japanese-english.txt \
          usr/share/lintian/overrides/tavrik; do
   [ -f "$R/$f" ] || fail "the package lacks /$f"
 done
+[ ! -e "$R/usr/share/doc/tavrik/README.md" ] || fail "the package ships the developer's README"
 
 report="$(lintian -I -E --pedantic "${LINT_ARGS[@]}" "$deb" 2>&1 | grep -v '^running with root privileges' || true)"
 [ -z "$report" ] || fail "lintian:

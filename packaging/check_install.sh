@@ -20,10 +20,20 @@ DESTDIR="$ROOT/dest" cmake --install "$BUILD" --prefix /usr >/dev/null
 D="$ROOT/dest/usr"
 for f in bin/tavrik share/applications/org.tavrik.tavrik.desktop \
          share/metainfo/org.tavrik.tavrik.metainfo.xml share/man/man1/tavrik.1.gz \
-         share/icons/hicolor/scalable/apps/tavrik.svg share/doc/tavrik/README.md \
-         share/doc/tavrik/copyright share/doc/tavrik/changelog.Debian.gz; do
+         share/icons/hicolor/scalable/apps/tavrik.svg share/doc/tavrik/copyright \
+         share/doc/tavrik/changelog.Debian.gz; do
   [ -f "$D/$f" ] || fail "missing /usr/$f"
 done
+# The user's guide and the example it names, not the developer's README.
+user_docs() {
+  local doc="$1/share/doc/tavrik" example=/usr/share/doc/tavrik/examples/japanese-english.txt
+  for f in guide.md.gz glossary.md.gz examples/japanese-english.txt; do
+    [ -f "$doc/$f" ] || fail "missing $doc/$f"
+  done
+  [ ! -e "$doc/README.md" ] || fail "$doc holds the developer's README"
+  zcat "$doc/guide.md.gz" | grep -qF "$example" || fail "the guide does not name $example"
+}
+user_docs "$D"
 for s in 16 32 48 64 128 256; do
   png="$D/share/icons/hicolor/${s}x${s}/apps/tavrik.png"
   [ -f "$png" ] || fail "missing the ${s} px icon"
@@ -73,6 +83,7 @@ grep -qxF "Exec=\"$USER_PREFIX/bin/tavrik\" %f" "$user_entry" ||
   fail "the per-user entry: $(grep '^Exec=' "$user_entry")"
 desktop-file-validate "$user_entry" || fail "per-user desktop entry"
 stripped "$USER_PREFIX/bin/tavrik"
+user_docs "$USER_PREFIX"
 [ -f "$USER_PREFIX/share/applications/mimeinfo.cache" ] ||
   fail "the per-user install did not refresh the desktop database"
 echo "install checks passed"
