@@ -215,9 +215,9 @@ DrillOutcome DrillSession::flag() {
         out.focus = DrillControl::End;
         break;
     }
+    // The button is on only for an item not listed yet, so the entry is always new.
     const int r = queue_.currentRow();
-    if (!candidates_.add(r, items_.at(r).question))
-        out.box = DrillBox::AlreadyFlagged;
+    candidates_.add(r, items_.at(r).question);
     return out;
 }
 

@@ -32,7 +32,7 @@ enum class DrillControl { None, Reveal, TypedAnswer, Answer, Correct, Incorrect,
 enum class DrillAnnouncement { None, Question, Answer, Limit };
 
 // The message box an act opens.
-enum class DrillBox { None, WholeDrillLimit, QuestionLimit, AlreadyFlagged };
+enum class DrillBox { None, WholeDrillLimit, QuestionLimit };
 
 // The animation an act starts: the answer sliding down from under the question, the judged
 // question sliding out to the left, or the old question vanishing at once (次へ to the left,

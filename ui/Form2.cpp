@@ -633,10 +633,6 @@ void Form2::announce(const DrillOutcome& outcome, const DrillScreen& s) {
 }
 
 void Form2::openBox(DrillBox box) {
-    if (box == DrillBox::AlreadyFlagged) {
-        host_.main.services.prompter.warn(u"既に削除候補に登録済の問題です。"_s);
-        return;
-    }
     // The box comes by itself, not from a key: the window manager need not hand the keyboard
     // back afterwards, and the main window is hidden. It goes back to the drill, or to the
     // memo when the user was writing there.

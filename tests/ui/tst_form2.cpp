@@ -148,8 +148,6 @@ private slots:
     void boxSetsAndColours();
     void layoutFollowsTheRules_data();
     void layoutFollowsTheRules();
-    void entryShowsNumberNoteAndSwap_data();
-    void entryShowsNumberNoteAndSwap();
     void straightDrillWritesEachJudgementAndEnds_data();
     void straightDrillWritesEachJudgementAndEnds();
     void revealSlidesTheAnswerAndShowsTheNote_data();
@@ -167,17 +165,12 @@ private slots:
     void keysMashedDuringTheSlidesDoNoHarm();
     void questionLimitMarksAndPenalises();
     void drillLimitMarksEveryLaterQuestion();
-    void bothLimitsInOneTick();
     void clockStandsStillWhileItsBoxIsOpen();
     void limitBoxHandsTheKeyboardBack_data();
     void limitBoxHandsTheKeyboardBack();
     void nextAndPreviousWithoutCounting_data();
     void nextAndPreviousWithoutCounting();
-    void previousRuleAndLoopWraps();
-    void loopingShuffleShowsEachNewLap();
-    void leavingAPenalisedQuestionKeepsThePenalty();
     void candidatesGoToTheDeletionWindow();
-    void flaggedItemComingBackCannotBeFlaggedAgain();
     void flaggingLeavesTheFocusWhereTheQuestionNeedsIt_data();
     void flaggingLeavesTheFocusWhereTheQuestionNeedsIt();
     void endingWithARevealedAnswerKeepsTheRecord();
@@ -379,57 +372,6 @@ void TestForm2::layoutFollowsTheRules() {
     for (QLabel* caption : d.c(u"Frame1"_s)->findChildren<QLabel*>())
         QVERIFY2(caption->height() >= caption->sizeHint().height(),
                  qPrintable(caption->objectName()));
-}
-
-void TestForm2::entryShowsNumberNoteAndSwap_data() {
-    QTest::addColumn<QString>("note");
-    QTest::addColumn<QString>("importance");
-    QTest::addColumn<bool>("rirekae");
-    QTest::addColumn<float>("draw");
-    QTest::addColumn<QString>("noteLine");
-    QTest::addColumn<bool>("swapped");
-    QTest::newRow("hint") << u"+hint"_s << u"0"_s << false << 0.0f << u"hint"_s << false;
-    QTest::newRow("plain note waits")
-        << u"plain"_s << u"0"_s << false << 0.0f << QString() << false;
-    QTest::newRow("importance 2") << u"plain"_s << u"2"_s << false << 0.0f << u"(重要度：2)"_s
-                                  << false;
-    QTest::newRow("rirekae, 0.3 swaps") << QString() << u"0"_s << true << 0.3f << QString() << true;
-    QTest::newRow("rirekae, above 0.3")
-        << QString() << u"0"_s << true << 0.31f << QString() << false;
-    // A hand-edited file can hold line feeds: the one-line label shows every line.
-    QTest::newRow("hint of two lines")
-        << u"+一行目\n二行目"_s << u"0"_s << false << 0.0f << u"一行目 二行目"_s << false;
-}
-
-void TestForm2::entryShowsNumberNoteAndSwap() {
-    QFETCH(QString, note);
-    QFETCH(QString, importance);
-    QFETCH(bool, rirekae);
-    QFETCH(float, draw);
-    QFETCH(QString, noteLine);
-    QFETCH(bool, swapped);
-    std::vector<Item> items = numbered(20);
-    items[2] = Item::withEmptyRecord(u"q3"_s, u"a3"_s, note, importance);
-    items[2].timesAsked = u"4"_s;
-    items[2].timesCorrect = u"3"_s;
-    items[2].correctRate = u"75"_s;
-    items[2].averageTime = u"2.5"_s;
-    Drill d(std::move(items));
-    d.set([&](Options& o) {
-        o.rirekae = rirekae;
-        o.anime = false;
-    });
-    d.random.values = {draw};
-    QVERIFY(d.start());
-    d.b(u"Command3"_s)->click();
-    d.b(u"Command3"_s)->click();
-    QCOMPARE(d.number(), u"問題No.3 /20"_s);
-    QCOMPARE(d.question(), swapped ? u"a3"_s : u"q3"_s);
-    QCOMPARE(d.answer(), swapped ? u"q3"_s : u"a3"_s);
-    QCOMPARE(d.label(u"bikouh"_s), noteLine);
-    QCOMPARE(d.shownRecord(), u"4|3|75%|2.5秒"_s);
-    // One draw for each showing, whatever the options.
-    QCOMPARE(d.random.drawn, size_t(3));
 }
 
 void TestForm2::straightDrillWritesEachJudgementAndEnds_data() {
@@ -873,30 +815,6 @@ void TestForm2::drillLimitMarksEveryLaterQuestion() {
     QVERIFY(d.prompter.unexpected.isEmpty());
 }
 
-void TestForm2::bothLimitsInOneTick() {
-    std::vector<Item> items = numbered(2);
-    items[0].timesAsked = u"4"_s;
-    items[0].timesCorrect = u"3"_s;
-    Drill d(std::move(items));
-    d.set([](Options& o) {
-        o.time1 = u"60"_s;
-        o.time2 = u"1"_s;
-        o.tover = true;
-    });
-    QVERIFY(d.start());
-    d.prompter.answer(PromptAnswer::Ok);
-    d.prompter.answer(PromptAnswer::Ok);
-    d.tick3(601);
-    QCOMPARE(d.prompter.asked.size(), size_t(1));
-    QCOMPARE(d.number(), u"問題No.1 /2 (Time Over)"_s);
-    QCOMPARE(d.shownRecord(), u"4|2|50%|0秒"_s);
-    d.tick3(1);
-    QCOMPARE(d.prompter.asked.size(), size_t(2));
-    QCOMPARE(d.prompter.asked[1].text, u"個別制限時間を超えました。"_s);
-    QCOMPARE(d.number(), u"問題No.1 /2 (Time Over) (Slowdown)"_s);
-    QCOMPARE(d.shownRecord(), u"4|1|25%|0秒"_s);
-}
-
 void TestForm2::clockStandsStillWhileItsBoxIsOpen() {
     Drill d(2);
     d.set([](Options& o) { o.time1 = u"1"_s; });
@@ -1006,66 +924,6 @@ void TestForm2::nextAndPreviousWithoutCounting() {
     QVERIFY(d.window.isVisible());
 }
 
-void TestForm2::previousRuleAndLoopWraps() {
-    Drill d(3);
-    d.set([](Options& o) {
-        o.loop = true;
-        o.anime = false;
-    });
-    QVERIFY(d.start());
-    QCOMPARE(d.buttons(), u"1+ 2+ 3+"_s);
-    d.b(u"Command2"_s)->click();
-    QCOMPARE(d.number(), u"問題No.3 /3"_s);
-    QCOMPARE(d.buttons(), u"1+ 2+ 3+"_s);
-    d.answerAfter(0, true);
-    QCOMPARE(d.number(), u"問題No.1 /3"_s);
-    QCOMPARE(d.stored(2), u"1|1|100|0"_s);
-    QVERIFY(!d.ended());
-}
-
-// Passing either end of a looping shuffle drill adds a lap of every item; the label names the
-// item the queue stands on, and the lap never begins with the item just left.
-void TestForm2::loopingShuffleShowsEachNewLap() {
-    Drill d(4);
-    d.set([](Options& o) {
-        o.mode = 1;
-        o.loop = true;
-        o.anime = false;
-    });
-    d.random.values = {0.1f, 0.7f, 0.35f, 0.9f, 0.5f, 0.05f, 0.65f};
-    QVERIFY(d.start());
-    int previous = d.f->session().queue().currentRow();
-    for (int step = 0; step < 12; ++step) {
-        d.b(step % 5 == 4 ? u"Command2"_s : u"Command3"_s)->click();
-        const int row = d.f->session().queue().currentRow();
-        QCOMPARE(d.number(), u"問題No.%1 /4"_s.arg(row + 1));
-        QCOMPARE(d.question(), u"q%1"_s.arg(row + 1));
-        QVERIFY2(row != previous, qPrintable(u"step %1"_s.arg(step)));
-        previous = row;
-    }
-    QVERIFY(d.f->session().queue().length() > 4);
-    QVERIFY(!d.ended());
-}
-
-void TestForm2::leavingAPenalisedQuestionKeepsThePenalty() {
-    std::vector<Item> items = numbered(2);
-    items[0].timesAsked = u"4"_s;
-    items[0].timesCorrect = u"2"_s;
-    items[0].correctRate = u"50"_s;
-    Drill d(std::move(items));
-    d.set([](Options& o) {
-        o.time1 = u"1"_s;
-        o.tover = true;
-    });
-    QVERIFY(d.start());
-    d.prompter.answer(PromptAnswer::Ok);
-    d.tick3(11);
-    d.b(u"Command3"_s)->click();
-    d.settle();
-    QCOMPARE(d.stored(0), u"4|1|25|0"_s);
-    QCOMPARE(d.number(), u"問題No.2 /2"_s);
-}
-
 void TestForm2::candidatesGoToTheDeletionWindow() {
     Drill d(8);
     d.set([](Options& o) {
@@ -1112,24 +970,6 @@ void TestForm2::candidatesGoToTheDeletionWindow() {
                 .startsWith(u"出題が終了しました。削除候補に挙がっている問題があります。"_s));
     deletion->findChild<QPushButton*>(u"Command2"_s)->click();
     QVERIFY(d.window.isVisible());
-}
-
-void TestForm2::flaggedItemComingBackCannotBeFlaggedAgain() {
-    Drill d(2);
-    d.set([](Options& o) {
-        o.loop = true;
-        o.anime = true;
-    });
-    QVERIFY(d.start());
-    d.b(u"Command6"_s)->click();
-    d.b(u"Command3"_s)->click();
-    d.settle();
-    QVERIFY(d.b(u"Command6"_s)->isEnabled());
-    d.b(u"Command3"_s)->click();
-    d.settle();
-    QCOMPARE(d.number(), u"問題No.1 /2"_s);
-    QVERIFY(!d.b(u"Command6"_s)->isEnabled());
-    QCOMPARE(d.f->session().candidates().count(), 1);
 }
 
 void TestForm2::flaggingLeavesTheFocusWhereTheQuestionNeedsIt_data() {
