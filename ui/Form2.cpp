@@ -116,6 +116,11 @@ void setGeometryTwips(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), px(width), px(height));
 }
 
+bool isRightButton(const QEvent* event, QEvent::Type type) {
+    return event->type() == type &&
+           static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
+}
+
 bool isShownAndEnabled(const QWidget* w) {
     return !w->isHidden() && w->isEnabled();
 }
@@ -806,11 +811,13 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
                 return true;
         }
         if (button == revealButton_) {
+            if (isRightButton(event, QEvent::MouseButtonRelease))
+                rightPressed_ = false;
             // Each press of the right button switches, also the second of a quick pair, which
-            // arrives as a double click.
-            if ((event->type() == QEvent::MouseButtonPress ||
-                 event->type() == QEvent::MouseButtonDblClick) &&
-                static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            // may come as a double click alone or after its press.
+            const bool press = isRightButton(event, QEvent::MouseButtonPress);
+            if (press || (isRightButton(event, QEvent::MouseButtonDblClick) && !rightPressed_)) {
+                rightPressed_ = true;
                 act(session_.switchConfident());
                 return true;
             }

@@ -98,6 +98,8 @@ private:
     int clockShowing_ = -1;
     // A limit's box is open.
     bool inLimitBox_ = false;
+    // The right button is down on 解答 since a press that switched.
+    bool rightPressed_ = false;
     bool ended_ = false;
     bool placed_ = false;
 

@@ -160,6 +160,10 @@ private slots:
     void confidentModeByTheRightButton_data();
     void confidentModeByTheRightButton();
     void confidentModeEndsWithTheQuestion();
+    void rightButtonSwitchesAnEnabledRevealAtEachPress_data();
+    void rightButtonSwitchesAnEnabledRevealAtEachPress();
+    void focusMovesOnceAtEachAct_data();
+    void focusMovesOnceAtEachAct();
     void accessKeysActOnTheShownSet();
     void keysMashedDuringTheSlidesDoNoHarm_data();
     void keysMashedDuringTheSlidesDoNoHarm();
@@ -666,6 +670,109 @@ void TestForm2::confidentModeEndsWithTheQuestion() {
                               reveal->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(reveal, &menuKey);
     QVERIFY(d.f->session().isConfident());
+}
+
+void TestForm2::rightButtonSwitchesAnEnabledRevealAtEachPress_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("confident");
+    QTest::newRow("one press") << u"press"_s << true;
+    // The second press of a quick pair comes as a double click.
+    QTest::newRow("two presses within the double-click interval") << u"double"_s << false;
+    QTest::newRow("three presses, the second a double click") << u"double press"_s << true;
+    // 解答 is off while the next question slides in: the press must not carry over to it.
+    QTest::newRow("on the disabled 解答 during the slide") << u"slide press"_s << false;
+}
+
+void TestForm2::rightButtonSwitchesAnEnabledRevealAtEachPress() {
+    QFETCH(QString, how);
+    QFETCH(bool, confident);
+    Drill d(3);
+    d.set([](Options& o) { o.anime = true; });
+    QVERIFY(d.start());
+    QPushButton* reveal = d.b(u"Command1"_s);
+    for (const QString& step : how.split(u' ')) {
+        if (step == u"slide"_s) {
+            d.reveal();
+            d.b(u"Command4"_s)->click();
+            while (d.f->slidePhase() == SlidePhase::OutForward)
+                d.f->switchingTick();
+            QVERIFY(d.f->switchingActive());
+            QVERIFY(!reveal->isEnabled());
+        } else if (step == u"double"_s) {
+            // As the window system sends a quick pair: the second press comes as a double
+            // click.
+            QTest::mouseClick(reveal, Qt::RightButton);
+            QTest::mouseDClick(reveal, Qt::RightButton);
+            QTest::mouseRelease(reveal, Qt::RightButton);
+        } else {
+            QTest::mouseClick(reveal, Qt::RightButton);
+        }
+    }
+    d.settle();
+    QCOMPARE(d.f->session().isConfident(), confident);
+    QCOMPARE(reveal->text(), confident ? u"自信ありで解答(&X)"_s : u"解答(&X)"_s);
+    QCOMPARE(d.b(u"Command4"_s)->text(), confident ? u"もちろん正解(&Z)"_s : u"正解(&Z)"_s);
+    QVERIFY(d.f->answerBox()->isHidden()); // the right button never reveals
+}
+
+void TestForm2::focusMovesOnceAtEachAct_data() {
+    QTest::addColumn<bool>("anime");
+    QTest::addColumn<bool>("jsaiten");
+    QTest::addColumn<QString>("act");
+    QTest::addColumn<QStringList>("focusChanges");
+    QTest::newRow("reveal") << false << false << u"reveal"_s << QStringList{u"Text2_0"_s};
+    QTest::newRow("reveal, anime") << true << false << u"reveal"_s << QStringList{u"Text2_0"_s};
+    QTest::newRow("reveal with a typed answer: the answer, then the judgement it earned")
+        << false << true << u"reveal"_s << QStringList{u"Text2_0"_s, u"Command5"_s};
+    QTest::newRow("judgement") << false << false << u"judge"_s << QStringList{u"Command1"_s};
+    QTest::newRow("judgement, typed answers")
+        << false << true << u"judge"_s << QStringList{u"Text3_0"_s};
+    QTest::newRow("judgement, anime: 終了 during the slide, then 解答")
+        << true << false << u"judge"_s << QStringList{u"Command7"_s, u"Command1"_s};
+    QTest::newRow("次へ: the focus stays on 解答") << false << false << u"next"_s << QStringList{};
+    QTest::newRow("次へ, anime") << true << false << u"next"_s
+                                 << QStringList{u"Command7"_s, u"Command1"_s};
+    QTest::newRow("削除候補 by Alt+D: the focus stays")
+        << false << false << u"flag"_s << QStringList{};
+}
+
+// A screen reader says every control the focus passes: at each act the focus goes straight to
+// where the act sends it, never by way of the buttons that turn off or disappear.
+void TestForm2::focusMovesOnceAtEachAct() {
+    QFETCH(bool, anime);
+    QFETCH(bool, jsaiten);
+    QFETCH(QString, act);
+    QFETCH(QStringList, focusChanges);
+    Drill d(3);
+    d.set([&](Options& o) {
+        o.anime = anime;
+        o.jsaiten = jsaiten;
+    });
+    QVERIFY(d.start());
+    d.f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.f));
+    if (act == u"judge"_s)
+        d.reveal();
+    else if (jsaiten)
+        d.b(u"Command1"_s)->setFocus();
+    QStringList seen;
+    const QObject listening;
+    QObject::connect(qApp, &QApplication::focusChanged, &listening,
+                     [&](QWidget*, QWidget* now) { seen << (now ? now->objectName() : u"-"_s); });
+    if (act == u"reveal"_s) {
+        QTest::keyClick(d.b(u"Command1"_s), Qt::Key_Space);
+        d.slide();
+    } else if (act == u"judge"_s) {
+        QTest::keyClick(d.f->focusWidget(), Qt::Key_Z, Qt::AltModifier);
+        d.settle();
+    } else if (act == u"next"_s) {
+        QTest::keyClick(d.f->focusWidget(), Qt::Key_C, Qt::AltModifier);
+        d.settle();
+    } else {
+        QTest::keyClick(d.f->focusWidget(), Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(d.f->session().candidates().count(), 1);
+    }
+    QCOMPARE(seen, focusChanges);
 }
 
 void TestForm2::accessKeysActOnTheShownSet() {
