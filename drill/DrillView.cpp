@@ -4,9 +4,9 @@ namespace tavrik {
 
 void present(DrillSession& session, const DrillOutcome& outcome, DrillView& view) {
     if (outcome.ended) {
+        view.closeDrill();
         if (outcome.judged)
             view.announce(outcome, session.screen());
-        view.closeDrill();
         return;
     }
     const DrillScreen screen = session.screen();

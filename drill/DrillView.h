@@ -18,13 +18,13 @@ public:
     // Opens the box modally; returns once it is closed.
     virtual void openBox(DrillBox box) = 0;
     virtual void startMotion(DrillMotion motion) = 0;
-    // The drill is over.
+    // The drill is over; a judgement announced after this is said in the window that follows.
     virtual void closeDrill() = 0;
 };
 
 // Shows the outcome in the order the user meets it: the screen with its focus, the
 // announcement, the box (after a passed limit, the penalty once it is closed), the animation;
-// or, when the drill ended, the last judgement's announcement and the end.
+// or, when the drill ended, the end and then the last judgement's announcement.
 void present(DrillSession& session, const DrillOutcome& outcome, DrillView& view);
 
 } // namespace tavrik

@@ -141,6 +141,21 @@ void notifyAccessible(QWidget* widget, QAccessible::Event kind) {
     QAccessible::updateAccessibility(&event);
 }
 
+// Says `text` to a screen reader through a label of `window` whose name is the text: out of
+// sight but not hidden, so that the change of its name is sent.
+void announceIn(QWidget& window, const QString& text) {
+    auto* label = window.findChild<QLabel*>(u"announcement"_s, Qt::FindDirectChildrenOnly);
+    if (!label) {
+        label = new QLabel(&window);
+        label->setObjectName(u"announcement"_s);
+        label->setGeometry(0, 0, 1, 1);
+        label->lower();
+        label->show();
+    }
+    label->setAccessibleName(text);
+    notifyAccessible(label, QAccessible::NameChanged);
+}
+
 void describe(QWidget* widget, const QString& description) {
     if (widget->accessibleDescription() == description)
         return;
@@ -297,12 +312,6 @@ void Form2::createControls() {
         value->setTextFormat(Qt::PlainText);
         recordLabels_[i] = value;
     }
-
-    // Out of sight but not hidden, so that a screen reader is told each change of its name.
-    announcer_ = new QLabel(this);
-    announcer_->setObjectName(u"announcement"_s);
-    announcer_->setGeometry(0, 0, 1, 1);
-    announcer_->lower();
 
     connect(revealButton_, &QPushButton::clicked, this, [this] { act(session_.reveal()); });
     connect(previousButton_, &QPushButton::clicked, this, [this] { act(session_.previous()); });
@@ -629,12 +638,11 @@ void Form2::announce(const DrillOutcome& outcome, const DrillScreen& s) {
         break;
     }
     case DrillAnnouncement::None:
-        // The drill ended with this judgement.
+        // The drill ended with this judgement: said in the window that follows.
         text = judged;
         break;
     }
-    announcer_->setAccessibleName(text);
-    notifyAccessible(announcer_, QAccessible::NameChanged);
+    announceIn(ended_ && successor_ ? *successor_ : *this, text);
 }
 
 void Form2::openBox(DrillBox box) {
@@ -769,7 +777,10 @@ void Form2::closeDrill() {
     std::vector<int> rows;
     for (int p = 0; p < session_.candidates().count(); ++p)
         rows.push_back(session_.candidates().at(p).number - 1);
-    if (rows.empty() || !showDeletionWindowAfterDrill(host_.main, *this, std::move(rows))) {
+    if (!rows.empty())
+        successor_ = showDeletionWindowAfterDrill(host_.main, *this, std::move(rows));
+    if (!successor_) {
+        successor_ = &host_.main.view.widget();
         if (host_.main.view.selectedRow() < 0)
             host_.main.view.selectRow(0);
         host_.main.view.refreshItemView();

@@ -118,8 +118,8 @@ private:
     QGroupBox* recordFrame_ = nullptr;
     std::array<QLabel*, 4> recordCaptions_{};
     std::array<QLabel*, 4> recordLabels_{}; // syukaisu, seikaisu, seitou, heikint
-    // Says each new question, answer, judgement and passed limit to a screen reader.
-    QLabel* announcer_ = nullptr;
+    // The window that takes over when the drill ends.
+    QPointer<QWidget> successor_;
     QPointer<Form11> memo_;
 
     std::unique_ptr<TickTimer> answerSlide_;

@@ -723,9 +723,9 @@ void TestDrillSession::presentShowsInTheUsersOrder_data() {
         << u""_s << u"reveal arrive"_s << u"ok"_s
         << QStringList{u"screen 問題No.2 /2 0|0|0|0 focus=reveal"_s,
                        u"announce question correct"_s};
-    QTest::newRow("the last judgement is said before the drill closes")
+    QTest::newRow("the drill closes, then its last judgement is said")
         << u""_s << u"next reveal arrive"_s << u"wrong"_s
-        << QStringList{u"announce  incorrect"_s, u"close"_s};
+        << QStringList{u"close"_s, u"announce  incorrect"_s};
     QTest::newRow("anime: the screen, then the slide")
         << u"anime"_s << u"reveal arrive"_s << u"ok"_s
         << QStringList{u"screen 問題No.1 /2 3|3|100|0 focus=end"_s, u"motion question out"_s};

@@ -1258,12 +1258,12 @@ void TestForm2::screenReaderHearsTheDrill() {
     d.judge(true);
     QCOMPARE(heard(), u"正解を記録しました。問題No.2 /2　問題：ねこ"_s);
     QCOMPARE(d.b(u"Command1"_s)->accessibleDescription(), u"問題No.2 /2　問題：ねこ"_s);
-    // The judgement of the last question is said too, as the drill ends.
-    QLabel* announcement = d.c<QLabel>(u"announcement"_s);
+    // The judgement of the last question is said too, in the main window that comes back.
     d.reveal();
     d.judge(false);
     QVERIFY(d.ended());
-    QCOMPARE(announcement->accessibleName(), u"不正解を記録しました。"_s);
+    QCOMPARE(d.window.findChild<QLabel*>(u"announcement"_s)->accessibleName(),
+             u"不正解を記録しました。"_s);
 }
 
 // Without hand-driven timers the drill runs on real ones: the clock is on once the first question
