@@ -78,7 +78,9 @@ private:
     void closeDrill() override;
 
     void act(const DrillOutcome& outcome);
+    // Builds the controls (Form2Controls.cpp).
     void createControls();
+    void wire();
     void layOut();
     void begin();
     void placeMemo();
