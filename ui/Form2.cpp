@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcutEvent>
 #include <QShowEvent>
 #include <cmath>
@@ -258,7 +259,7 @@ void Form2::begin() {
     activateWindow();
     if (options().memo) {
         memo_ = new Form11(this);
-        // Placed before it is shown, so it does not jump, and again once its frame is known.
+        // Placed before it is shown, so it does not jump, and again once it has its size.
         placeMemo();
         memo_->show();
         placeMemo();
@@ -268,18 +269,36 @@ void Form2::begin() {
     host_.main.view.setStatusText(QString());
 }
 
+// By both frames, each known only once its window is shown: again when either arrives.
 void Form2::placeMemo() {
-    const QRect drill = frameGeometry();
-    const QSize memo = memo_->frameGeometry().size();
-    memo_->move(drill.left() + drill.width() - memo.width() + px(200),
-                drill.top() + drill.height() - memo.height() + px(200));
+    placeByOuterSize(*memo_, [this](QSize memo) {
+        const QRect drill = frameGeometry();
+        return QPoint(drill.left() + drill.width() - memo.width() + px(200),
+                      drill.top() + drill.height() - memo.height() + px(200));
+    });
 }
 
 void Form2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!placed_ && !event->spontaneous()) {
         placed_ = true;
-        centreOverWindow(*this, host_.main.view.widget());
+        const QPointer<QWidget> main(&host_.main.view.widget());
+        placeByOuterSize(*this, [this, main](QSize outer) {
+            if (!main)
+                return frameGeometry().topLeft();
+            // The memo follows each placement of the drill, once it has moved.
+            if (memo_)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (memo_)
+                            placeMemo();
+                    },
+                    Qt::QueuedConnection);
+            const QScreen* screen = main->screen() ? main->screen() : this->screen();
+            return centreOverWindow(outer, main->frameGeometry(),
+                                    screen ? screen->size() : QSize(1024, 768));
+        });
     }
 }
 
@@ -572,7 +591,14 @@ void Form2::closeDrill() {
         host_.main.view.widget().activateWindow();
     }
     hide();
-    deleteLater();
+    if (auto* deletion = qobject_cast<Form6*>(successor_.data())) {
+        // Kept, hidden, while the deletion window is open: that window is placed over this
+        // one's frame, also when its own frame comes later.
+        connect(deletion, &QDialog::finished, this, &QObject::deleteLater);
+        connect(deletion, &QObject::destroyed, this, &QObject::deleteLater);
+    } else {
+        deleteLater();
+    }
 }
 
 void Form2::closeEvent(QCloseEvent* event) {

@@ -1,12 +1,17 @@
 // Placement under a real window manager, whose frames are known only after a window is shown:
 // the windows must still end centred by their outer size. Runs on its own X server with openbox.
+#include "support/FakeTimers.h"
 #include "support/MainWindowFixture.h"
 #include "support/ModalWatchdog.h"
 #include "support/WindowManagerSession.h"
+#include "ui/Form11.h"
+#include "ui/Form2.h"
 #include "ui/Form5.h"
+#include "ui/Form6.h"
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -31,6 +36,32 @@ QPoint centredOnScreen(const QWidget& window) {
     return {screen.left() + (screen.width() - outer.width()) / 2,
             screen.top() + (screen.height() - outer.height()) / 2};
 }
+
+// A shown, framed main window of three items with its drill on hand-driven timers.
+struct DrillOnScreen : test::MainWindowFixture {
+    test::ManualTimerFactory timers;
+
+    explicit DrillOnScreen(bool memo) {
+        window.setDrillTimers(timers);
+        window.startUp();
+        std::vector<Item> items;
+        for (int i = 1; i <= 3; ++i)
+            items.push_back(Item::withEmptyRecord(u"q%1"_s.arg(i), u"a%1"_s.arg(i), {}, u"0"_s));
+        fill(std::move(items));
+        Options o = options.values();
+        o.memo = memo;
+        o.anime = false;
+        options.setValues(o);
+        window.show();
+    }
+    Form2* start() {
+        if (!waitForFrame(window))
+            return nullptr;
+        window.startDrill();
+        Form2* drill = window.drillWindow();
+        return drill && waitForFrame(*drill) ? drill : nullptr;
+    }
+};
 
 } // namespace
 
@@ -100,6 +131,47 @@ private slots:
         runAddInsertDialog(f.window.context(), AddInsertMode::Add);
         QVERIFY(framed);
         QCOMPARE(topLeft, expected);
+    }
+
+    // The memo overlaps the drill's lower right corner by the frames of both, and reaches
+    // 200/1440 inch beyond it.
+    void memoEndsAtTheDrillsCornerByBothFrames() {
+        DrillOnScreen f(true);
+        Form2* drill = f.start();
+        QVERIFY(drill);
+        Form11* memo = drill->memoWindow();
+        QVERIFY(memo && waitForFrame(*memo));
+        const auto expected = [&] {
+            const QRect d = drill->frameGeometry();
+            const QSize m = memo->frameGeometry().size();
+            const int beyond = qRound(200 * memo->screen()->logicalDotsPerInchX() / 1440);
+            return QPoint(d.left() + d.width() - m.width() + beyond,
+                          d.top() + d.height() - m.height() + beyond);
+        };
+        QTRY_COMPARE(drill->frameGeometry().topLeft(),
+                     centreOverWindow(drill->frameGeometry().size(), f.window.frameGeometry(),
+                                      drill->screen()->size()));
+        QTRY_COMPARE(memo->frameGeometry().topLeft(), expected());
+        drill->findChild<QPushButton*>(u"Command7"_s)->click();
+    }
+
+    // After a drill that flagged items, the deletion window is centred over the drill's frame,
+    // also when its own frame comes after the drill window has gone.
+    void deletionWindowAfterADrillEndsCentredOverItByItsFrame() {
+        DrillOnScreen f(false);
+        Form2* drill = f.start();
+        QVERIFY(drill);
+        QTest::qWait(100); // the drill settles where it is placed
+        drill->findChild<QPushButton*>(u"Command6"_s)->click();
+        const QRect drillFrame = drill->frameGeometry();
+        drill->findChild<QPushButton*>(u"Command7"_s)->click();
+        auto* deletion = f.window.findChild<Form6*>();
+        QVERIFY(deletion && waitForFrame(*deletion));
+        QTRY_COMPARE(deletion->frameGeometry().topLeft(),
+                     centreOverWindow(deletion->frameGeometry().size(), drillFrame,
+                                      deletion->screen()->size()));
+        deletion->close();
+        QTRY_VERIFY(!f.window.drillWindow());
     }
 };
 
