@@ -263,8 +263,7 @@ void Form2::begin() {
         placeMemo();
         memo_->show();
         placeMemo();
-        // The drill keeps the keyboard.
-        activateWindow();
+        activateKeepingMemo();
     }
     host_.main.view.setStatusText(QString());
 }
@@ -459,7 +458,27 @@ void Form2::openBox(DrillBox box) {
     if (hadKeyboard && hadKeyboard == memo_.data() && memo_->isVisible())
         memo_->activateWindow();
     else if (isVisible())
-        activateWindow();
+        activateKeepingMemo();
+}
+
+// The drill takes the keyboard, and the memo stays in front of it until the user brings the
+// drill there by a click.
+void Form2::activateKeepingMemo() {
+    activateWindow();
+    if (!memo_)
+        return;
+    memo_->raise();
+    // A window manager raises the drill when it activates it, which may come later.
+    raiseMemoOnActivation_ = true;
+}
+
+void Form2::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && raiseMemoOnActivation_) {
+        raiseMemoOnActivation_ = false;
+        if (memo_)
+            memo_->raise();
+    }
 }
 
 void Form2::startMotion(DrillMotion motion) {

@@ -1219,7 +1219,11 @@ void TestForm2::memoWindowAccompaniesTheDrill() {
     QVERIFY(memo);
     QVERIFY(memo->isVisible());
     QCOMPARE(memo->windowTitle(), u"Tavrik -メモ-"_s);
-    QVERIFY(memo->windowFlags() & Qt::Tool);
+#ifdef TAVRIK_HAVE_XCB
+    QCOMPARE(memo->windowType(), Qt::Window); // not kept above the drill, as a tool window is
+#else
+    QCOMPARE(memo->windowType(), Qt::Tool);
+#endif
     QVERIFY(!(memo->windowFlags() & Qt::WindowCloseButtonHint));
     const QRect drill = d.f->frameGeometry();
     const QRect m = memo->frameGeometry();

@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 using namespace tavrik;
@@ -35,6 +36,43 @@ QPoint centredOnScreen(const QWidget& window) {
     const QSize outer = window.frameGeometry().size();
     return {screen.left() + (screen.width() - outer.width()) / 2,
             screen.top() + (screen.height() - outer.height()) / 2};
+}
+
+xcb_connection_t* x11() {
+    auto* app = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return app ? app->connection() : nullptr;
+}
+
+xcb_atom_t atom(const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        x11(), xcb_intern_atom(x11(), 0, uint16_t(qstrlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return value;
+}
+
+// The atoms or windows of a property, as the X server holds it.
+std::vector<quint32> windowProperty(xcb_window_t window, const char* name) {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        x11(), xcb_get_property(x11(), 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        nullptr);
+    std::vector<quint32> values;
+    if (reply && reply->format == 32) {
+        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    free(reply);
+    return values;
+}
+
+// The window manager's stacking order, bottom to top: is `upper` above `lower`?
+bool stackedAbove(const QWidget& upper, const QWidget& lower) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x11())).data->root;
+    const std::vector<quint32> order = windowProperty(root, "_NET_CLIENT_LIST_STACKING");
+    const auto at = [&](const QWidget& w) {
+        return std::find(order.begin(), order.end(), quint32(w.winId())) - order.begin();
+    };
+    return at(upper) < qsizetype(order.size()) && at(lower) < at(upper);
 }
 
 // A shown, framed main window of three items with its drill on hand-driven timers.
@@ -152,6 +190,31 @@ private slots:
                      centreOverWindow(drill->frameGeometry().size(), f.window.frameGeometry(),
                                       drill->screen()->size()));
         QTRY_COMPARE(memo->frameGeometry().topLeft(), expected());
+        drill->findChild<QPushButton*>(u"Command7"_s)->click();
+    }
+
+    // The memo is a window of its own, off the taskbar: it opens in front of the drill, and the
+    // drill comes in front of it when the user brings it there (a click on it), so 削除候補 and
+    // 終了 are never out of reach; a click on the memo brings it back.
+    void drillComesInFrontOfTheMemo() {
+        DrillOnScreen f(true);
+        Form2* drill = f.start();
+        QVERIFY(drill);
+        Form11* memo = drill->memoWindow();
+        QVERIFY(memo && waitForFrame(*memo));
+        // It opens in front of the drill, which has the keyboard.
+        QTRY_VERIFY(stackedAbove(*memo, *drill));
+        QTRY_COMPARE(QApplication::activeWindow(), drill);
+        drill->raise();
+        drill->activateWindow();
+        QTRY_VERIFY(stackedAbove(*drill, *memo));
+        memo->raise();
+        memo->activateWindow();
+        QTRY_VERIFY(stackedAbove(*memo, *drill));
+        const std::vector<quint32> states =
+            windowProperty(xcb_window_t(memo->winId()), "_NET_WM_STATE");
+        QVERIFY(std::find(states.begin(), states.end(), atom("_NET_WM_STATE_SKIP_TASKBAR")) !=
+                states.end());
         drill->findChild<QPushButton*>(u"Command7"_s)->click();
     }
 

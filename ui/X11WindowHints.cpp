@@ -1,0 +1,48 @@
+#include "ui/X11WindowHints.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#ifdef TAVRIK_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
+namespace tavrik {
+
+#ifdef TAVRIK_HAVE_XCB
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return value;
+}
+
+} // namespace
+#endif
+
+void keepOffTaskbar(QWidget& window) {
+#ifdef TAVRIK_HAVE_XCB
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skips[] = {atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    if (state == XCB_ATOM_NONE || skips[0] == XCB_ATOM_NONE || skips[1] == XCB_ATOM_NONE)
+        return;
+    // On the window before it is mapped, where the window manager reads it; Qt adds its own
+    // states to these when it shows the window.
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(window.winId()), state,
+                        XCB_ATOM_ATOM, 32, 2, skips);
+    xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+} // namespace tavrik
