@@ -1,6 +1,6 @@
 #include "ui/Form11.h"
 
-#include "ui/X11WindowHints.h"
+#include "ui/WindowHints.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>
@@ -22,6 +22,7 @@ Form11::Form11(QWidget* drill) : QWidget(drill) {
     // drill, over its 削除候補 and 終了: a click on either window brings it to the front.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     keepOffTaskbar(*this);
+    askForTitleWithoutButtons(*this, true);
 #else
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 #endif

@@ -12,6 +12,7 @@
 #include "ui/Prompter.h"
 #include "ui/Services.h"
 #include "ui/TickTimer.h"
+#include "ui/WindowHints.h"
 #include "ui/WindowPlacement.h"
 
 #include <QAccessible>
@@ -144,6 +145,8 @@ Form2::Form2(DrillHost host)
                    Qt::MSWindowsFixedSizeDialogHint);
     // The main window is hidden during a drill; closing this one must not end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // A window manager may draw its buttons all the same; closing then is 終了 (closeEvent).
+    askForTitleWithoutButtons(*this, false);
 
     answerSlide_ = host_.timers.create(*this, 10, [this] { answerSlideTick(); });
     switchingSlide_ = host_.timers.create(*this, 10, [this] { switchingTick(); });

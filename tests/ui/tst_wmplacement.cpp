@@ -218,6 +218,23 @@ private slots:
         drill->findChild<QPushButton*>(u"Command7"_s)->click();
     }
 
+    // Neither window has a close, minimise or maximise button: the window manager is asked by
+    // the Motif hints, for both the functions and the decorations.
+    void drillAndMemoAskForATitleWithoutButtons() {
+        DrillOnScreen f(true);
+        Form2* drill = f.start();
+        QVERIFY(drill);
+        Form11* memo = drill->memoWindow();
+        QVERIFY(memo && waitForFrame(*memo));
+        // flags (functions, decorations); move (and resize); border, title (and handle)
+        QCOMPARE(windowProperty(xcb_window_t(drill->winId()), "_MOTIF_WM_HINTS"),
+                 (std::vector<quint32>{3, 4, 2 | 8, 0, 0}));
+        QCOMPARE(windowProperty(xcb_window_t(memo->winId()), "_MOTIF_WM_HINTS"),
+                 (std::vector<quint32>{3, 4 | 2, 2 | 4 | 8, 0, 0}));
+
+        drill->findChild<QPushButton*>(u"Command7"_s)->click();
+    }
+
     // After a drill that flagged items, the deletion window is centred over the drill's frame,
     // also when its own frame comes after the drill window has gone.
     void deletionWindowAfterADrillEndsCentredOverItByItsFrame() {

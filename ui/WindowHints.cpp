@@ -1,4 +1,4 @@
-#include "ui/X11WindowHints.h"
+#include "ui/WindowHints.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -21,15 +21,19 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     return value;
 }
 
+xcb_connection_t* x11Connection() {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 } // namespace
 #endif
 
 void keepOffTaskbar(QWidget& window) {
 #ifdef TAVRIK_HAVE_XCB
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
         return;
-    xcb_connection_t* connection = x11->connection();
     const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
     const xcb_atom_t skips[] = {atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
                                 atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
@@ -42,6 +46,30 @@ void keepOffTaskbar(QWidget& window) {
     xcb_flush(connection);
 #else
     Q_UNUSED(window);
+#endif
+}
+
+void askForTitleWithoutButtons(QWidget& window, bool sizeable) {
+#ifdef TAVRIK_HAVE_XCB
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    const xcb_atom_t hints = atom(connection, "_MOTIF_WM_HINTS");
+    if (hints == XCB_ATOM_NONE)
+        return;
+    enum : quint32 { Functions = 1, Decorations = 2 };
+    enum : quint32 { FunctionResize = 2, FunctionMove = 4 };
+    enum : quint32 { DecorBorder = 2, DecorResizeHandle = 4, DecorTitle = 8 };
+    // flags, functions, decorations, input mode, status
+    const quint32 value[5] = {Functions | Decorations,
+                              FunctionMove | (sizeable ? FunctionResize : 0u),
+                              DecorBorder | DecorTitle | (sizeable ? DecorResizeHandle : 0u), 0, 0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), hints,
+                        hints, 32, 5, value);
+    xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(sizeable);
 #endif
 }
 
