@@ -17,15 +17,8 @@ constexpr int DesignWidth = 354, DesignHeight = 118;
 Form11::Form11(QWidget* drill) : QWidget(drill) {
     setObjectName(u"Form11"_s);
     setWindowTitle(u"Tavrik -メモ-"_s);
-#ifdef TAVRIK_HAVE_XCB
-    // A window of its own, not a tool window, which a window manager would keep above the
-    // drill, over its 削除候補 and 終了: a click on either window brings it to the front.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    keepOffTaskbar(*this);
-    askForTitleWithoutButtons(*this, true);
-#else
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-#endif
+    askForTitleWithoutButtons(*this, true);
     setAttribute(Qt::WA_QuitOnClose, false);
 
     text1_ = new QPlainTextEdit(this);

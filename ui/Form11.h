@@ -10,7 +10,7 @@ namespace tavrik {
 class Form11 : public QWidget {
     Q_OBJECT
 public:
-    // A window of the drill window `drill`: no taskbar entry, no close box.
+    // A tool window of the drill window `drill`: no taskbar entry, no close box.
     explicit Form11(QWidget* drill);
 
     QPlainTextEdit* text() const { return text1_; }

@@ -266,7 +266,10 @@ void Form2::begin() {
         placeMemo();
         memo_->show();
         placeMemo();
-        activateKeepingMemo();
+        // The drill keeps the keyboard.
+        activateWindow();
+        // Presses and keys on the drill put the memo aside and back (eventFilter).
+        qApp->installEventFilter(this);
     }
     host_.main.view.setStatusText(QString());
 }
@@ -461,27 +464,7 @@ void Form2::openBox(DrillBox box) {
     if (hadKeyboard && hadKeyboard == memo_.data() && memo_->isVisible())
         memo_->activateWindow();
     else if (isVisible())
-        activateKeepingMemo();
-}
-
-// The drill takes the keyboard, and the memo stays in front of it until the user brings the
-// drill there by a click.
-void Form2::activateKeepingMemo() {
-    activateWindow();
-    if (!memo_)
-        return;
-    memo_->raise();
-    // A window manager raises the drill when it activates it, which may come later.
-    raiseMemoOnActivation_ = true;
-}
-
-void Form2::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && raiseMemoOnActivation_) {
-        raiseMemoOnActivation_ = false;
-        if (memo_)
-            memo_->raise();
-    }
+        activateWindow();
 }
 
 void Form2::startMotion(DrillMotion motion) {
@@ -628,7 +611,25 @@ void Form2::closeEvent(QCloseEvent* event) {
     act(session_.end());
 }
 
+// The memo stays in front of the drill, over 削除候補 and 終了: a mouse press on the drill puts
+// it aside, and the next press or a key on the drill brings it back where it was.
+void Form2::memoAsideOrBack(const QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        memo_->show();
+        return;
+    }
+    // One press reaches the filter once for each widget it travels up through.
+    const quint64 time = static_cast<const QInputEvent*>(event)->timestamp();
+    if (time == lastMemoToggle_)
+        return;
+    lastMemoToggle_ = time;
+    memo_->setVisible(!memo_->isVisible());
+}
+
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) && memo_ &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+        memoAsideOrBack(event);
     if (auto* button = qobject_cast<QPushButton*>(watched)) {
         if (event->type() == QEvent::Shortcut) {
             // The two button sets share their access keys and only one is ever shown: the

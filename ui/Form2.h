@@ -65,7 +65,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     // The window manager's close (Alt+F4) ends the drill as 終了 does.
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -85,7 +84,7 @@ private:
     void layOut();
     void begin();
     void placeMemo();
-    void activateKeepingMemo();
+    void memoAsideOrBack(const QEvent* event);
     QWidget* control(DrillControl control) const;
     void showNoteLine(const QString& note);
     void showRecord(const DrillRecord& record);
@@ -102,12 +101,12 @@ private:
     int clockShowing_ = -1;
     // A limit's box is open.
     bool inLimitBox_ = false;
-    // The drill was activated by the program, not by a click: the memo stays in front.
-    bool raiseMemoOnActivation_ = false;
     // The right button is down on 解答 since a press that switched.
     bool rightPressed_ = false;
     bool ended_ = false;
     bool placed_ = false;
+    // The mouse press that last put the memo aside or back.
+    quint64 lastMemoToggle_ = ~quint64(0);
 
     QLabel* numberLabel_ = nullptr;
     std::array<QWidget*, 2> questionBoxes_{}; // Text1(0), Text1(1), by box set

@@ -29,26 +29,6 @@ xcb_connection_t* x11Connection() {
 } // namespace
 #endif
 
-void keepOffTaskbar(QWidget& window) {
-#ifdef TAVRIK_HAVE_XCB
-    xcb_connection_t* connection = x11Connection();
-    if (!connection)
-        return;
-    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skips[] = {atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
-    if (state == XCB_ATOM_NONE || skips[0] == XCB_ATOM_NONE || skips[1] == XCB_ATOM_NONE)
-        return;
-    // On the window before it is mapped, where the window manager reads it; Qt adds its own
-    // states to these when it shows the window.
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, xcb_window_t(window.winId()), state,
-                        XCB_ATOM_ATOM, 32, 2, skips);
-    xcb_flush(connection);
-#else
-    Q_UNUSED(window);
-#endif
-}
-
 void askForTitleWithoutButtons(QWidget& window, bool sizeable) {
 #ifdef TAVRIK_HAVE_XCB
     xcb_connection_t* connection = x11Connection();

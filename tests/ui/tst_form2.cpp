@@ -1219,11 +1219,7 @@ void TestForm2::memoWindowAccompaniesTheDrill() {
     QVERIFY(memo);
     QVERIFY(memo->isVisible());
     QCOMPARE(memo->windowTitle(), u"Tavrik -メモ-"_s);
-#ifdef TAVRIK_HAVE_XCB
-    QCOMPARE(memo->windowType(), Qt::Window); // not kept above the drill, as a tool window is
-#else
     QCOMPARE(memo->windowType(), Qt::Tool);
-#endif
     QVERIFY(!(memo->windowFlags() & Qt::WindowCloseButtonHint));
     const QRect drill = d.f->frameGeometry();
     const QRect m = memo->frameGeometry();
@@ -1235,6 +1231,19 @@ void TestForm2::memoWindowAccompaniesTheDrill() {
     memo->text()->setPlainText(u"メモ"_s);
     memo->close();
     QVERIFY(memo->isVisible()); // only the drill's end closes it
+    // A press on the drill puts the memo aside, off 削除候補 and 終了; the next press, or a key
+    // on the drill, brings it back with its text.
+    QWidget* label = d.c(u"Label1"_s);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QVERIFY(memo->isHidden());
+    QTest::mouseClick(label, Qt::LeftButton);
+    QVERIFY(memo->isVisible());
+    QTest::mouseClick(d.b(u"Command6"_s), Qt::LeftButton);
+    QVERIFY(memo->isHidden());
+    QCOMPARE(d.f->session().candidates().count(), 1); // the press did what it was for
+    QTest::keyClick(d.f->focusWidget(), Qt::Key_Shift);
+    QVERIFY(memo->isVisible());
+    QCOMPARE(memo->text()->toPlainText(), u"メモ"_s);
     const QPointer<Form11> gone(memo);
     d.b(u"Command7"_s)->click();
     QVERIFY(!gone);

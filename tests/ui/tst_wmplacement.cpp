@@ -193,28 +193,31 @@ private slots:
         drill->findChild<QPushButton*>(u"Command7"_s)->click();
     }
 
-    // The memo is a window of its own, off the taskbar: it opens in front of the drill, and the
-    // drill comes in front of it when the user brings it there (a click on it), so 削除候補 and
-    // 終了 are never out of reach; a click on the memo brings it back.
-    void drillComesInFrontOfTheMemo() {
+    // The memo opens in front of the drill, which keeps the keyboard; a press on the drill
+    // puts it aside, so that 削除候補 and 終了 are never out of reach, and the next press brings
+    // it back where it was, in front again.
+    void memoStepsAsideFromAPressOnTheDrill() {
         DrillOnScreen f(true);
         Form2* drill = f.start();
         QVERIFY(drill);
         Form11* memo = drill->memoWindow();
         QVERIFY(memo && waitForFrame(*memo));
-        // It opens in front of the drill, which has the keyboard.
         QTRY_VERIFY(stackedAbove(*memo, *drill));
         QTRY_COMPARE(QApplication::activeWindow(), drill);
-        drill->raise();
-        drill->activateWindow();
-        QTRY_VERIFY(stackedAbove(*drill, *memo));
-        memo->raise();
-        memo->activateWindow();
+        QTest::qWait(100); // placed
+        const QRect frame = memo->frameGeometry();
+        QWidget* label = drill->findChild<QWidget*>(u"Label1"_s);
+        QTest::mouseClick(label, Qt::LeftButton);
+        QVERIFY(memo->isHidden());
+        QTRY_VERIFY([&] { // withdrawn: off the screen, not only behind
+            const std::vector<quint32> state =
+                windowProperty(xcb_window_t(memo->winId()), "WM_STATE");
+            return state.empty() || state[0] == 0;
+        }());
+        QTest::mouseClick(label, Qt::LeftButton);
         QTRY_VERIFY(stackedAbove(*memo, *drill));
-        const std::vector<quint32> states =
-            windowProperty(xcb_window_t(memo->winId()), "_NET_WM_STATE");
-        QVERIFY(std::find(states.begin(), states.end(), atom("_NET_WM_STATE_SKIP_TASKBAR")) !=
-                states.end());
+        QTRY_COMPARE(memo->frameGeometry(), frame);
+        QCOMPARE(QApplication::activeWindow(), drill);
         drill->findChild<QPushButton*>(u"Command7"_s)->click();
     }
 
