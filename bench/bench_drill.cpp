@@ -56,7 +56,7 @@ void BM_BuildQueue(benchmark::State& state) {
     SeededRandomSource random(1);
     qint64 length = 0;
     for (auto _ : state) {
-        const DrillQueue queue = buildQueue(table, mode, random);
+        const DrillQueue queue = buildQueue(table, DrillMode(mode), random);
         length = queue.length();
         benchmark::DoNotOptimize(length);
     }
@@ -71,7 +71,7 @@ void BM_AssistQueueMemory(benchmark::State& state) {
     std::size_t held = 0;
     for (auto _ : state) {
         const std::size_t before = heapInUse();
-        const DrillQueue queue = buildQueue(table, 2, random);
+        const DrillQueue queue = buildQueue(table, DrillMode::Assist, random);
         held = heapInUse() - before;
         benchmark::DoNotOptimize(queue.length());
     }
@@ -82,7 +82,7 @@ BENCHMARK(BM_AssistQueueMemory)->Unit(benchmark::kMillisecond);
 // Finding an entry of the assist queue anywhere in it.
 void BM_AssistRowAt(benchmark::State& state) {
     SeededRandomSource random(1);
-    const DrillQueue queue = buildQueue(fullGroup(), 2, random);
+    const DrillQueue queue = buildQueue(fullGroup(), DrillMode::Assist, random);
     qint64 position = 0;
     const qint64 stride = 7919; // prime, so the walk visits the whole queue
     for (auto _ : state) {
@@ -104,7 +104,7 @@ void BM_LoopingShuffleDrill(benchmark::State& state) {
     for (auto _ : state) {
         SeededRandomSource random(1);
         const std::size_t before = heapInUse();
-        DrillQueue queue = buildQueue(table, 1, random);
+        DrillQueue queue = buildQueue(table, DrillMode::Shuffle, random);
         queue.setPosition(forward ? 0 : queue.length() - 1);
         for (int s = 0; s < steps; ++s)
             stepQueue(queue, direction, true, random);
@@ -132,7 +132,7 @@ void BM_ShuffleLapStep(benchmark::State& state) {
     SeededRandomSource random(1);
     for (auto _ : state) {
         state.PauseTiming();
-        DrillQueue queue = buildQueue(fullGroup(), 1, random);
+        DrillQueue queue = buildQueue(fullGroup(), DrillMode::Shuffle, random);
         queue.setPosition(forward ? queue.length() - 1 : 0);
         state.ResumeTiming();
         stepQueue(queue, forward ? StepDirection::Forward : StepDirection::Backward, true, random);

@@ -103,20 +103,20 @@ void BM_AnswerSlideTick(benchmark::State& state) {
         // Back to an open question: the first tick of a reveal does the most.
         if (!reveal->isVisible()) {
             next->click();
-            while (drill->timer2Active())
-                drill->timer2Tick();
+            while (drill->switchingActive())
+                drill->switchingTick();
         }
         reveal->click();
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        drill->timer1Tick();
+        drill->answerSlideTick();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        while (drill->timer1Active())
-            drill->timer1Tick();
+        while (drill->answerSlideActive())
+            drill->answerSlideTick();
         drill->findChild<QPushButton*>(u"Command4"_s)->click();
-        while (drill->timer2Active())
-            drill->timer2Tick();
+        while (drill->switchingActive())
+            drill->switchingTick();
         state.ResumeTiming();
     }
     group.end();
@@ -135,9 +135,9 @@ void BM_SwitchingTick(benchmark::State& state) {
     auto* next = drill->findChild<QPushButton*>(u"Command3"_s);
     qint64 ticks = 0;
     for (auto _ : state) {
-        if (!drill->timer2Active())
+        if (!drill->switchingActive())
             next->click();
-        drill->timer2Tick();
+        drill->switchingTick();
         QCoreApplication::processEvents();
         ++ticks;
     }
@@ -152,7 +152,7 @@ void BM_ClockTick(benchmark::State& state) {
     group.window.startDrill();
     Form2* drill = group.drill();
     for (auto _ : state)
-        drill->timer3Tick();
+        drill->clockTick();
     group.end();
 }
 BENCHMARK(BM_ClockTick);
@@ -176,7 +176,7 @@ void BM_AssistDrillResidentMemory(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.PauseTiming();
         state.counters["resident MB"] = double(residentKilobytes()) / 1024.0;
-        state.counters["queue entries"] = double(group.drill()->queue().length());
+        state.counters["queue entries"] = double(group.drill()->session().queue().length());
         group.end();
         state.ResumeTiming();
     }

@@ -41,16 +41,4 @@ QString limitMark(PassedLimit limit) {
     return {};
 }
 
-QString limitMessage(PassedLimit limit) {
-    switch (limit) {
-    case PassedLimit::WholeDrill:
-        return u"全体制限時間を超えました。ここから先は全体制限時間をカウントしません。"_s;
-    case PassedLimit::Question:
-        return u"個別制限時間を超えました。"_s;
-    case PassedLimit::None:
-        break;
-    }
-    return {};
-}
-
 } // namespace tavrik

@@ -27,7 +27,5 @@ PassedLimit tickClock(DrillClock& clock, QStringView time1, QStringView time2);
 
 // " (Time Over)" or " (Slowdown)", added to the number label; empty for None.
 QString limitMark(PassedLimit limit);
-// The information box that announces the limit; empty for None.
-QString limitMessage(PassedLimit limit);
 
 } // namespace tavrik

@@ -230,7 +230,7 @@ void DrillQueue::setPosition(qint64 position) {
     position_ = position >= 0 && position < length() ? position : -1;
 }
 
-DrillQueue buildQueue(const ItemTable& items, int mode, RandomSource& random) {
+DrillQueue buildQueue(const ItemTable& items, DrillMode mode, RandomSource& random) {
     DrillQueue queue;
     const int n = items.count();
     queue.itemCount_ = n;

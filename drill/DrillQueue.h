@@ -13,14 +13,15 @@ class RandomSource;
 
 enum class StepDirection { Forward, Backward };
 
-// The drill modes, in the order of the settings window's list.
-namespace DrillMode {
-constexpr int Straight = 0;
-constexpr int Shuffle = 1;
-constexpr int Assist = 2;
-constexpr int PassCheck = 3;
-constexpr int KnockThrough = 4;
-} // namespace DrillMode
+// The drill modes, in the order of the settings window's list; the option's value converts
+// to it as is, so a value outside the list stays one that selects nothing.
+enum class DrillMode : int {
+    Straight = 0,
+    Shuffle = 1,
+    Assist = 2,
+    PassCheck = 3,
+    KnockThrough = 4
+};
 
 class DrillQueue {
 public:
@@ -36,10 +37,10 @@ public:
     int currentRow() const { return rowAt(position_); }
 
     int itemCount() const { return itemCount_; }
-    int mode() const { return mode_; }
+    DrillMode mode() const { return mode_; }
 
 private:
-    friend DrillQueue buildQueue(const ItemTable& items, int mode, RandomSource& random);
+    friend DrillQueue buildQueue(const ItemTable& items, DrillMode mode, RandomSource& random);
     friend bool stepQueue(DrillQueue& queue, StepDirection direction, bool loop,
                           RandomSource& random);
 
@@ -51,11 +52,11 @@ private:
     bool prefixes_ = false;
     qint64 position_ = -1;
     int itemCount_ = 0;
-    int mode_ = 0;
+    DrillMode mode_ = DrillMode::Straight;
 };
 
 // Fills a new queue by the drill mode from the group; the position is left unset.
-DrillQueue buildQueue(const ItemTable& items, int mode, RandomSource& random);
+DrillQueue buildQueue(const ItemTable& items, DrillMode mode, RandomSource& random);
 
 // Moves the position one step, adding a shuffled lap where the mode and `loop` say so.
 // Returns true when the drill has reached its end; the position does not move then.

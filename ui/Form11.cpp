@@ -1,5 +1,7 @@
 #include "ui/Form11.h"
 
+#include "ui/WindowHints.h"
+
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 
@@ -16,6 +18,7 @@ Form11::Form11(QWidget* drill) : QWidget(drill) {
     setObjectName(u"Form11"_s);
     setWindowTitle(u"Tavrik -メモ-"_s);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    askForTitleWithoutButtons(*this, true);
     setAttribute(Qt::WA_QuitOnClose, false);
 
     text1_ = new QPlainTextEdit(this);

@@ -1,11 +1,9 @@
 #pragma once
-// The drill window: asks the items of the drill queue one by one, reveals and judges the
-// answers, and writes each judged record into the group.
+// The drill window: shows the drill session's question, answer and record, runs its two
+// slides and its clock, and hands the user's acts to the session.
 
-#include "drill/DrillClock.h"
-#include "drill/DrillQueue.h"
-#include "drill/DrillRecord.h"
-#include "model/DeletionCandidates.h"
+#include "drill/DrillSession.h"
+#include "drill/DrillView.h"
 #include "ui/DrillHost.h"
 #include "ui/Form11.h"
 
@@ -17,7 +15,6 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace tavrik {
@@ -25,7 +22,11 @@ namespace tavrik {
 class TickTimer;
 struct Options;
 
-class Form2 : public QWidget {
+// The switching slide: the old question leaves (forward to the left, backward to the right),
+// then the new one enters from the other side.
+enum class SlidePhase { OutForward, InFromRight, OutBackward, InFromLeft };
+
+class Form2 : public QWidget, private DrillView {
     Q_OBJECT
 public:
     // The drill start (the Click of skaisi): checks the group, builds the queue and opens the
@@ -35,15 +36,9 @@ public:
 
     ~Form2() override;
 
-    const DrillQueue& queue() const { return queue_; }
-    int boxSet() const { return boxSet_; }
-    int slideState() const { return slideState_; }
-    bool isConfident() const { return confident_; }
-    const DrillClock& clock() const { return clock_; }
-    // The working copy of the current item's record, as the record labels show it.
-    const DrillRecord& record() const { return record_; }
-    const DeletionCandidates& candidates() const { return candidates_; }
+    const DrillSession& session() const { return session_; }
     Form11* memoWindow() const { return memo_; }
+    SlidePhase slidePhase() const { return slidePhase_; }
 
     // The three boxes of the set in use.
     QWidget* questionBox() const;
@@ -55,16 +50,16 @@ public:
     double answerTopTwips() const { return answerTop_; }
     int answerTargetTwips() const;
 
-    bool timer1Active() const;
-    bool timer2Active() const;
-    bool timer3Active() const;
+    bool answerSlideActive() const;
+    bool switchingActive() const;
+    bool clockActive() const;
 
 public slots:
-    // The ticks of the answer slide (10 ms), the switching animation (10 ms) and the clock
+    // The ticks of the answer slide (10 ms), the switching slide (10 ms) and the clock
     // (100 ms).
-    void timer1Tick();
-    void timer2Tick();
-    void timer3Tick();
+    void answerSlideTick();
+    void switchingTick();
+    void clockTick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,82 +70,66 @@ protected:
 private:
     explicit Form2(DrillHost host);
 
+    // DrillView
+    void showScreen(const DrillScreen& screen, DrillControl focus) override;
+    void announce(const DrillOutcome& outcome, const DrillScreen& screen) override;
+    void openBox(DrillBox box) override;
+    void startMotion(DrillMotion motion) override;
+    void closeDrill() override;
+
+    void act(const DrillOutcome& outcome);
+    // Builds the controls (Form2Controls.cpp).
     void createControls();
+    void wire();
     void layOut();
     void begin();
-
-    void showEntry();
-    // Leaves the question: writes the record into its row and moves by slideState. False when
-    // the drill ended.
-    bool stepDrill();
-    // Writes the record labels into the current item's row.
-    void commitRecord();
-    void endDrill();
-
-    void toggleConfident();
-    void reveal();
-    void completeReveal();
-    void judge(Judgement judgement);
-    void leave(StepDirection direction);
-    void finishSwitching();
-    void showTypedAnswer(bool typed);
-    void flagCandidate();
-
-    void resetCaptions();
-    void backToQuestionButtons();
-    void setMoveButtonsEnabled(bool enabled);
-    void applyPreviousRule();
-    void focusForNewQuestion();
-    void setNumberLabel(const QString& text);
-    void showRecord();
-    void showNoteLine();
+    void placeMemo();
+    void memoAsideOrBack(const QEvent* event);
+    QWidget* control(DrillControl control) const;
+    void showNoteLine(const QString& note);
+    void showRecord(const DrillRecord& record);
     void placeQuestionBox();
     void placeAnswerBox();
-    void describe(QWidget* widget, const QString& description);
-    // What a screen reader says on reaching 解答 or the typed-answer box.
-    void describeQuestion();
-    QString questionDescription() const;
     QString boxText(const QWidget* box) const;
     void setBoxText(QWidget* box, const QString& text);
     const Options& options() const;
 
     DrillHost host_;
-    DrillQueue queue_;
-    DeletionCandidates candidates_;
-    DrillRecord record_;
-    DrillClock clock_;
-    int boxSet_ = 0;
-    int slideState_ = 0;
-    bool confident_ = false;
-    // The typed answer matched at the reveal: the focus goes back to 正解, else to 不正解.
-    bool typedMatched_ = false;
-    // The last judgement, said with the next question.
-    QString lastJudgement_;
+    DrillSession session_;
+    SlidePhase slidePhase_ = SlidePhase::OutForward;
+    // The showing of a question the clock was last started for.
+    int clockShowing_ = -1;
     // A limit's box is open.
-    bool inClockTick_ = false;
+    bool inLimitBox_ = false;
+    // The right button is down on 解答 since a press that switched.
+    bool rightPressed_ = false;
     bool ended_ = false;
     bool placed_ = false;
+    // The mouse press that last put the memo aside or back.
+    quint64 lastMemoToggle_ = ~quint64(0);
 
-    QLabel* label1_ = nullptr;
-    std::array<QLineEdit*, 2> lineBoxes_{};      // Text1(0), Text2(0)
-    std::array<QPlainTextEdit*, 2> longBoxes_{}; // Text1(1), Text2(1)
-    std::array<QLineEdit*, 2> text3_{};
-    QLabel* bikouh_ = nullptr;
-    QPushButton* command1_ = nullptr;
-    QPushButton* command2_ = nullptr;
-    QPushButton* command3_ = nullptr;
-    QPushButton* command4_ = nullptr;
-    QPushButton* command5_ = nullptr;
-    QPushButton* command6_ = nullptr;
-    QPushButton* command7_ = nullptr;
-    QGroupBox* frame1_ = nullptr;
-    std::array<QLabel*, 4> captions_{};
+    QLabel* numberLabel_ = nullptr;
+    std::array<QWidget*, 2> questionBoxes_{}; // Text1(0), Text1(1), by box set
+    std::array<QWidget*, 2> answerBoxes_{};   // Text2(0), Text2(1)
+    std::array<QLineEdit*, 2> typedAnswerBoxes_{};
+    QLabel* noteLine_ = nullptr;
+    QPushButton* revealButton_ = nullptr;
+    QPushButton* previousButton_ = nullptr;
+    QPushButton* nextButton_ = nullptr;
+    QPushButton* correctButton_ = nullptr;
+    QPushButton* incorrectButton_ = nullptr;
+    QPushButton* flagButton_ = nullptr;
+    QPushButton* endButton_ = nullptr;
+    QGroupBox* recordFrame_ = nullptr;
+    std::array<QLabel*, 4> recordCaptions_{};
     std::array<QLabel*, 4> recordLabels_{}; // syukaisu, seikaisu, seitou, heikint
+    // The window that takes over when the drill ends.
+    QPointer<QWidget> successor_;
     QPointer<Form11> memo_;
 
-    std::unique_ptr<TickTimer> timer1_;
-    std::unique_ptr<TickTimer> timer2_;
-    std::unique_ptr<TickTimer> timer3_;
+    std::unique_ptr<TickTimer> answerSlide_;
+    std::unique_ptr<TickTimer> switchingSlide_;
+    std::unique_ptr<TickTimer> clockTimer_;
 
     // Layout, in 1/1440 inch inside the window.
     int innerWidth_ = 0;
@@ -159,7 +138,6 @@ private:
     int questionTop_ = 0;
     int questionLeft_ = 0;
     double answerTop_ = 0;
-    QString noteText_;
 };
 
 } // namespace tavrik

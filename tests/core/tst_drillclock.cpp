@@ -30,7 +30,7 @@ private slots:
     void limits_data();
     void limits();
     void questionLimitComesBackWithTheNextQuestion();
-    void textsOfEachLimit();
+    void marksOfEachLimit();
 };
 
 void TestDrillClock::limits_data() {
@@ -87,13 +87,10 @@ void TestDrillClock::questionLimitComesBackWithTheNextQuestion() {
     QCOMPARE(clock.drillTenths, 0);
 }
 
-void TestDrillClock::textsOfEachLimit() {
+void TestDrillClock::marksOfEachLimit() {
     QCOMPARE(limitMark(PassedLimit::WholeDrill), u" (Time Over)"_s);
     QCOMPARE(limitMark(PassedLimit::Question), u" (Slowdown)"_s);
     QCOMPARE(limitMark(PassedLimit::None), QString());
-    QCOMPARE(limitMessage(PassedLimit::WholeDrill),
-             u"全体制限時間を超えました。ここから先は全体制限時間をカウントしません。"_s);
-    QCOMPARE(limitMessage(PassedLimit::Question), u"個別制限時間を超えました。"_s);
 }
 
 QTEST_APPLESS_MAIN(TestDrillClock)

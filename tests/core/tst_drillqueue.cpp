@@ -306,11 +306,11 @@ private slots:
         ItemTable table;
         fillTable(table, records);
         ScriptedRandom random(script);
-        const DrillQueue queue = buildQueue(table, mode, random);
+        const DrillQueue queue = buildQueue(table, DrillMode(mode), random);
         QCOMPARE(rowsOf(queue), expected);
         QCOMPARE(queue.length(), qint64(expected.size()));
         QCOMPARE(queue.position(), qint64(-1));
-        QCOMPARE(queue.mode(), mode);
+        QCOMPARE(queue.mode(), DrillMode(mode));
         QCOMPARE(queue.itemCount(), table.count());
         // Every scripted number is drawn, and not one more.
         QCOMPARE(random.drawn, script.size());
@@ -322,7 +322,7 @@ private slots:
         fillPlain(table, 2);
         for (unsigned seed = 1; seed <= 20; ++seed) {
             ScriptedRandom random(randomScript(seed, false, 9));
-            const QList<int> rows = rowsOf(buildQueue(table, 1, random));
+            const QList<int> rows = rowsOf(buildQueue(table, DrillMode::Shuffle, random));
             QVERIFY2(rows == (QList<int>{0, 1}) || rows == (QList<int>{1, 0}),
                      qPrintable(u"seed %1"_s.arg(seed)));
         }
@@ -378,7 +378,7 @@ private slots:
         ItemTable table;
         fillPlain(table, items);
         ScriptedRandom buildRandom(randomScript(3, false, 100));
-        DrillQueue queue = buildQueue(table, mode, buildRandom);
+        DrillQueue queue = buildQueue(table, DrillMode(mode), buildRandom);
         const QList<int> before = rowsOf(queue);
         queue.setPosition(from);
         ScriptedRandom random;
@@ -394,7 +394,7 @@ private slots:
         ItemTable table;
         fillPlain(table, 3);
         ScriptedRandom random;
-        DrillQueue empty = buildQueue(table, 7, random);
+        DrillQueue empty = buildQueue(table, DrillMode(7), random);
         for (bool loop : {false, true}) {
             QVERIFY(stepQueue(empty, StepDirection::Forward, loop, random));
             QVERIFY(stepQueue(empty, StepDirection::Backward, loop, random));
@@ -402,7 +402,7 @@ private slots:
         QCOMPARE(empty.position(), qint64(-1));
         QCOMPARE(empty.currentRow(), -1);
 
-        DrillQueue queue = buildQueue(table, 0, random);
+        DrillQueue queue = buildQueue(table, DrillMode::Straight, random);
         queue.setPosition(3);
         QCOMPARE(queue.position(), qint64(-1));
         QCOMPARE(queue.rowAt(3), -1);
@@ -450,7 +450,7 @@ private slots:
         ItemTable table;
         fillPlain(table, items);
         ScriptedRandom buildRandom(buildScript);
-        DrillQueue queue = buildQueue(table, 1, buildRandom);
+        DrillQueue queue = buildQueue(table, DrillMode::Shuffle, buildRandom);
         QCOMPARE(buildRandom.drawn, buildScript.size());
         queue.setPosition(0);
         ScriptedRandom random(stepScript);
@@ -478,7 +478,7 @@ private slots:
         for (unsigned seed = 1; seed <= 30; ++seed) {
             for (bool forward : {true, false}) {
                 SeededRandomSource random(seed);
-                DrillQueue queue = buildQueue(table, 1, random);
+                DrillQueue queue = buildQueue(table, DrillMode::Shuffle, random);
                 queue.setPosition(forward ? items - 1 : 0);
                 const int justAsked = queue.currentRow();
                 QVERIFY(!stepQueue(queue,
@@ -514,7 +514,7 @@ private slots:
                     const QList<float> script = randomScript(seed, eighths, 4000);
                     ScriptedRandom mine(script);
                     ScriptedRandom theirs(script);
-                    DrillQueue queue = buildQueue(table, 1, mine);
+                    DrillQueue queue = buildQueue(table, DrillMode::Shuffle, mine);
                     ReferenceQueue reference{{}, 0, items, 1};
                     reference.shuffle(theirs);
                     QCOMPARE(rowsOf(queue), reference.rows());
@@ -556,7 +556,7 @@ private slots:
             ItemTable table;
             fillTable(table, records);
             ScriptedRandom random;
-            DrillQueue queue = buildQueue(table, 2, random);
+            DrillQueue queue = buildQueue(table, DrillMode::Assist, random);
             ReferenceQueue reference{{}, 0, items, 2};
             reference.assist(table);
             QCOMPARE(rowsOf(queue), reference.rows());
@@ -574,7 +574,7 @@ private slots:
         ItemTable table;
         fillTable(table, records);
         ScriptedRandom random;
-        DrillQueue queue = buildQueue(table, 2, random);
+        DrillQueue queue = buildQueue(table, DrillMode::Assist, random);
         QList<int> expected;
         for (int m = 2; m <= n; ++m)
             for (int k = 0; k < m; ++k)
@@ -594,7 +594,7 @@ private slots:
         ItemTable table;
         fillPlain(table, n); // all equal: the sorted list is the row order
         ScriptedRandom random;
-        const DrillQueue queue = buildQueue(table, 2, random);
+        const DrillQueue queue = buildQueue(table, DrillMode::Assist, random);
         const qint64 length = qint64(n) * (n + 1) / 2 - 1;
         QCOMPARE(queue.length(), length);
         const qint64 lastPrefix = length - n;
@@ -621,7 +621,7 @@ private slots:
         ItemTable table;
         fillPlain(table, n);
         SeededRandomSource random(11);
-        DrillQueue queue = buildQueue(table, 1, random);
+        DrillQueue queue = buildQueue(table, DrillMode::Shuffle, random);
         queue.setPosition(forward ? 0 : n - 1);
         const StepDirection d = forward ? StepDirection::Forward : StepDirection::Backward;
         int previous = queue.currentRow();

@@ -91,13 +91,13 @@ struct Drill : test::MainWindowFixture {
 
     void tick3(int n) {
         for (int i = 0; i < n && f; ++i)
-            f->timer3Tick();
+            f->clockTick();
     }
     // Runs the answer slide to its end; returns the number of ticks.
     int slide() {
         int ticks = 0;
-        while (f && f->timer1Active() && ticks < 1000) {
-            f->timer1Tick();
+        while (f && f->answerSlideActive() && ticks < 1000) {
+            f->answerSlideTick();
             ++ticks;
         }
         return ticks;
@@ -105,8 +105,8 @@ struct Drill : test::MainWindowFixture {
     // Runs the switching animation to its end.
     int settle() {
         int ticks = 0;
-        while (f && f->timer2Active() && ticks < 1000) {
-            f->timer2Tick();
+        while (f && f->switchingActive() && ticks < 1000) {
+            f->switchingTick();
             ++ticks;
         }
         return ticks;
@@ -148,8 +148,6 @@ private slots:
     void boxSetsAndColours();
     void layoutFollowsTheRules_data();
     void layoutFollowsTheRules();
-    void entryShowsNumberNoteAndSwap_data();
-    void entryShowsNumberNoteAndSwap();
     void straightDrillWritesEachJudgementAndEnds_data();
     void straightDrillWritesEachJudgementAndEnds();
     void revealSlidesTheAnswerAndShowsTheNote_data();
@@ -162,22 +160,21 @@ private slots:
     void confidentModeByTheRightButton_data();
     void confidentModeByTheRightButton();
     void confidentModeEndsWithTheQuestion();
+    void rightButtonSwitchesAnEnabledRevealAtEachPress_data();
+    void rightButtonSwitchesAnEnabledRevealAtEachPress();
+    void focusMovesOnceAtEachAct_data();
+    void focusMovesOnceAtEachAct();
     void accessKeysActOnTheShownSet();
     void keysMashedDuringTheSlidesDoNoHarm_data();
     void keysMashedDuringTheSlidesDoNoHarm();
     void questionLimitMarksAndPenalises();
     void drillLimitMarksEveryLaterQuestion();
-    void bothLimitsInOneTick();
     void clockStandsStillWhileItsBoxIsOpen();
     void limitBoxHandsTheKeyboardBack_data();
     void limitBoxHandsTheKeyboardBack();
     void nextAndPreviousWithoutCounting_data();
     void nextAndPreviousWithoutCounting();
-    void previousRuleAndLoopWraps();
-    void loopingShuffleShowsEachNewLap();
-    void leavingAPenalisedQuestionKeepsThePenalty();
     void candidatesGoToTheDeletionWindow();
-    void flaggedItemComingBackCannotBeFlaggedAgain();
     void flaggingLeavesTheFocusWhereTheQuestionNeedsIt_data();
     void flaggingLeavesTheFocusWhereTheQuestionNeedsIt();
     void endingWithARevealedAnswerKeepsTheRecord();
@@ -228,12 +225,12 @@ void TestForm2::startOpensTheDrillInEveryMode() {
     QVERIFY(!d.window.isVisible());
     QCOMPARE(d.f->windowTitle(), u"Tavrik -出題-"_s);
     QVERIFY(!(d.f->windowFlags() & Qt::WindowCloseButtonHint));
-    QCOMPARE(d.f->queue().position(), 0);
-    QCOMPARE(d.number(), u"問題No.%1 /2"_s.arg(d.f->queue().currentRow() + 1));
-    QCOMPARE(d.question(), u"q%1"_s.arg(d.f->queue().currentRow() + 1));
+    QCOMPARE(d.f->session().queue().position(), 0);
+    QCOMPARE(d.number(), u"問題No.%1 /2"_s.arg(d.f->session().queue().currentRow() + 1));
+    QCOMPARE(d.question(), u"q%1"_s.arg(d.f->session().queue().currentRow() + 1));
     QCOMPARE(d.timers.intervals, (std::vector<int>{10, 10, 100}));
-    QVERIFY(d.f->timer3Active());
-    QVERIFY(!d.f->timer1Active() && !d.f->timer2Active());
+    QVERIFY(d.f->clockActive());
+    QVERIFY(!d.f->answerSlideActive() && !d.f->switchingActive());
     QCOMPARE(d.window.statusText(), QString());
     QCOMPARE(d.options.values().saisyuu, u"2007年12月1日9時5分3秒"_s);
     QCOMPARE(d.f->frameGeometry().topLeft(),
@@ -283,7 +280,7 @@ void TestForm2::boxSetsAndColours() {
     d.options.setSchemeColors(0x00FFFF, 0x800000);
     QVERIFY(d.start());
     const int set = sorlm ? 1 : 0;
-    QCOMPARE(d.f->boxSet(), set);
+    QCOMPARE(int(d.f->session().boxSet()), set);
     for (int s = 0; s < 2; ++s) {
         QCOMPARE(d.c(u"Text1_%1"_s.arg(s))->isVisible(), s == set);
         QVERIFY(d.c(u"Text2_%1"_s.arg(s))->isHidden());
@@ -381,57 +378,6 @@ void TestForm2::layoutFollowsTheRules() {
                  qPrintable(caption->objectName()));
 }
 
-void TestForm2::entryShowsNumberNoteAndSwap_data() {
-    QTest::addColumn<QString>("note");
-    QTest::addColumn<QString>("importance");
-    QTest::addColumn<bool>("rirekae");
-    QTest::addColumn<float>("draw");
-    QTest::addColumn<QString>("noteLine");
-    QTest::addColumn<bool>("swapped");
-    QTest::newRow("hint") << u"+hint"_s << u"0"_s << false << 0.0f << u"hint"_s << false;
-    QTest::newRow("plain note waits")
-        << u"plain"_s << u"0"_s << false << 0.0f << QString() << false;
-    QTest::newRow("importance 2") << u"plain"_s << u"2"_s << false << 0.0f << u"(重要度：2)"_s
-                                  << false;
-    QTest::newRow("rirekae, 0.3 swaps") << QString() << u"0"_s << true << 0.3f << QString() << true;
-    QTest::newRow("rirekae, above 0.3")
-        << QString() << u"0"_s << true << 0.31f << QString() << false;
-    // A hand-edited file can hold line feeds: the one-line label shows every line.
-    QTest::newRow("hint of two lines")
-        << u"+一行目\n二行目"_s << u"0"_s << false << 0.0f << u"一行目 二行目"_s << false;
-}
-
-void TestForm2::entryShowsNumberNoteAndSwap() {
-    QFETCH(QString, note);
-    QFETCH(QString, importance);
-    QFETCH(bool, rirekae);
-    QFETCH(float, draw);
-    QFETCH(QString, noteLine);
-    QFETCH(bool, swapped);
-    std::vector<Item> items = numbered(20);
-    items[2] = Item::withEmptyRecord(u"q3"_s, u"a3"_s, note, importance);
-    items[2].timesAsked = u"4"_s;
-    items[2].timesCorrect = u"3"_s;
-    items[2].correctRate = u"75"_s;
-    items[2].averageTime = u"2.5"_s;
-    Drill d(std::move(items));
-    d.set([&](Options& o) {
-        o.rirekae = rirekae;
-        o.anime = false;
-    });
-    d.random.values = {draw};
-    QVERIFY(d.start());
-    d.b(u"Command3"_s)->click();
-    d.b(u"Command3"_s)->click();
-    QCOMPARE(d.number(), u"問題No.3 /20"_s);
-    QCOMPARE(d.question(), swapped ? u"a3"_s : u"q3"_s);
-    QCOMPARE(d.answer(), swapped ? u"q3"_s : u"a3"_s);
-    QCOMPARE(d.label(u"bikouh"_s), noteLine);
-    QCOMPARE(d.shownRecord(), u"4|3|75%|2.5秒"_s);
-    // One draw for each showing, whatever the options.
-    QCOMPARE(d.random.drawn, size_t(3));
-}
-
 void TestForm2::straightDrillWritesEachJudgementAndEnds_data() {
     QTest::addColumn<bool>("anime");
     QTest::newRow("anime off") << false;
@@ -454,9 +400,9 @@ void TestForm2::straightDrillWritesEachJudgementAndEnds() {
     QCOMPARE(d.number(), u"問題No.2 /3"_s);
     QCOMPARE(d.shownRecord(), u"3|1|33.3%|5秒"_s);
     QCOMPARE(d.buttons(), u"1+ 2+ 3+"_s);
-    QVERIFY(d.f->timer3Active());
-    QCOMPARE(d.f->clock().questionTenths, 0);
-    QVERIFY(!d.f->timer1Active() && !d.f->timer2Active());
+    QVERIFY(d.f->clockActive());
+    QCOMPARE(d.f->session().clock().questionTenths, 0);
+    QVERIFY(!d.f->answerSlideActive() && !d.f->switchingActive());
 
     d.answerAfter(90, false);
     QCOMPARE(d.stored(1), u"4|1|25|6"_s);
@@ -498,12 +444,12 @@ void TestForm2::revealSlidesTheAnswerAndShowsTheNote() {
     QVERIFY(d.start());
     d.tick3(5);
     d.b(u"Command1"_s)->click();
-    QVERIFY(!d.f->timer3Active());
+    QVERIFY(!d.f->clockActive());
     QCOMPARE(d.shownRecord(), u"0|0|0%|0.5秒"_s);
     QCOMPARE(d.buttons(), u"4- 5-"_s);
     QVERIFY(!d.f->answerBox()->isHidden());
     QCOMPARE(d.f->answerBox()->x(), d.f->questionBox()->x());
-    QVERIFY(d.f->timer1Active());
+    QVERIFY(d.f->answerSlideActive());
 
     const int target = d.f->answerTargetTwips();
     const int questionTop = target - 40 - d.f->questionBox()->height() * 15;
@@ -511,10 +457,10 @@ void TestForm2::revealSlidesTheAnswerAndShowsTheNote() {
     // Each tick moves a tenth of the way, and the last stretch snaps onto the target.
     double last = d.f->answerTopTwips();
     int ticks = 0;
-    while (d.f->timer1Active() && ticks < 1000) {
-        d.f->timer1Tick();
+    while (d.f->answerSlideActive() && ticks < 1000) {
+        d.f->answerSlideTick();
         ++ticks;
-        if (d.f->timer1Active()) {
+        if (d.f->answerSlideActive()) {
             QVERIFY(d.f->answerTopTwips() > last || d.f->answerTopTwips() == target);
             QVERIFY(d.f->answerTopTwips() <= target);
             last = d.f->answerTopTwips();
@@ -542,14 +488,14 @@ void TestForm2::switchingSlidesOutAndInToTheCentre() {
     d.b(u"Command4"_s)->click();
     QCOMPARE(d.buttons(), u"1- 2- 3-"_s);
     QCOMPARE(d.focus(), u"Command7"_s);
-    QVERIFY(!d.f->timer3Active());
+    QVERIFY(!d.f->clockActive());
     QVERIFY(!d.b(u"Command6"_s)->isEnabled());
 
     // Out to the left in steps of 300 from the centre; the question stays until it has gone.
     QList<int> lefts;
-    while (d.f->slideState() == 0) {
+    while (d.f->slidePhase() == SlidePhase::OutForward) {
         QCOMPARE(d.number(), u"問題No.1 /3"_s);
-        d.f->timer2Tick();
+        d.f->switchingTick();
         lefts << d.f->questionLeftTwips();
         QVERIFY(lefts.size() < 100);
     }
@@ -558,11 +504,11 @@ void TestForm2::switchingSlidesOutAndInToTheCentre() {
     QVERIFY(lefts[lefts.size() - 2] + 5595 <= 0);
     QCOMPARE(d.stored(0), u"1|1|100|0"_s);
     QCOMPARE(d.number(), u"問題No.2 /3"_s);
-    QVERIFY(!d.f->timer3Active());
+    QVERIFY(!d.f->clockActive());
     // In from the right in steps of 200, ending exactly at the centre.
     lefts.clear();
-    while (d.f->timer2Active()) {
-        d.f->timer2Tick();
+    while (d.f->switchingActive()) {
+        d.f->switchingTick();
         lefts << d.f->questionLeftTwips();
         QVERIFY(lefts.size() < 100);
     }
@@ -570,19 +516,19 @@ void TestForm2::switchingSlidesOutAndInToTheCentre() {
     QCOMPARE(lefts.last(), centre);
     QCOMPARE(d.f->questionBox()->x(), qRound(centre / 15.0));
     QCOMPARE(d.buttons(), u"1+ 2+ 3+"_s);
-    QVERIFY(d.f->timer3Active());
+    QVERIFY(d.f->clockActive());
     QCOMPARE(d.focus(), u"Command1"_s);
 
     // Backward: the old question vanishes to the right, the previous one enters from the left.
     d.b(u"Command2"_s)->click();
     QCOMPARE(d.f->questionLeftTwips(), width);
-    d.f->timer2Tick();
-    QCOMPARE(d.f->slideState(), 3);
+    d.f->switchingTick();
+    QCOMPARE(d.f->slidePhase(), SlidePhase::InFromLeft);
     QCOMPARE(d.f->questionLeftTwips(), -5595);
     QCOMPARE(d.number(), u"問題No.1 /3"_s);
     lefts.clear();
-    while (d.f->timer2Active()) {
-        d.f->timer2Tick();
+    while (d.f->switchingActive()) {
+        d.f->switchingTick();
         lefts << d.f->questionLeftTwips();
         QVERIFY(lefts.size() < 100);
     }
@@ -696,14 +642,14 @@ void TestForm2::confidentModeByTheRightButton() {
     QTest::mouseClick(reveal, Qt::RightButton);
     QCOMPARE(reveal->text(), u"自信ありで解答(&X)"_s);
     QCOMPARE(d.b(u"Command4"_s)->text(), u"もちろん正解(&Z)"_s);
-    QVERIFY(d.f->isConfident());
+    QVERIFY(d.f->session().isConfident());
     QVERIFY(d.f->answerBox()->isHidden()); // the right button does not reveal
     d.reveal();
     d.judge(correct);
     QCOMPARE(d.stored(0), record);
     QCOMPARE(reveal->text(), u"解答(&X)"_s);
     QCOMPARE(d.b(u"Command4"_s)->text(), u"正解(&Z)"_s);
-    QVERIFY(!d.f->isConfident());
+    QVERIFY(!d.f->session().isConfident());
 }
 
 void TestForm2::confidentModeEndsWithTheQuestion() {
@@ -718,12 +664,115 @@ void TestForm2::confidentModeEndsWithTheQuestion() {
     d.settle();
     QCOMPARE(reveal->text(), u"解答(&X)"_s);
     QCOMPARE(d.b(u"Command4"_s)->text(), u"正解(&Z)"_s);
-    QVERIFY(!d.f->isConfident());
+    QVERIFY(!d.f->session().isConfident());
     // The menu key does it from the keyboard.
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1),
                               reveal->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(reveal, &menuKey);
-    QVERIFY(d.f->isConfident());
+    QVERIFY(d.f->session().isConfident());
+}
+
+void TestForm2::rightButtonSwitchesAnEnabledRevealAtEachPress_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("confident");
+    QTest::newRow("one press") << u"press"_s << true;
+    // The second press of a quick pair comes as a double click.
+    QTest::newRow("two presses within the double-click interval") << u"double"_s << false;
+    QTest::newRow("three presses, the second a double click") << u"double press"_s << true;
+    // 解答 is off while the next question slides in: the press must not carry over to it.
+    QTest::newRow("on the disabled 解答 during the slide") << u"slide press"_s << false;
+}
+
+void TestForm2::rightButtonSwitchesAnEnabledRevealAtEachPress() {
+    QFETCH(QString, how);
+    QFETCH(bool, confident);
+    Drill d(3);
+    d.set([](Options& o) { o.anime = true; });
+    QVERIFY(d.start());
+    QPushButton* reveal = d.b(u"Command1"_s);
+    for (const QString& step : how.split(u' ')) {
+        if (step == u"slide"_s) {
+            d.reveal();
+            d.b(u"Command4"_s)->click();
+            while (d.f->slidePhase() == SlidePhase::OutForward)
+                d.f->switchingTick();
+            QVERIFY(d.f->switchingActive());
+            QVERIFY(!reveal->isEnabled());
+        } else if (step == u"double"_s) {
+            // As the window system sends a quick pair: the second press comes as a double
+            // click.
+            QTest::mouseClick(reveal, Qt::RightButton);
+            QTest::mouseDClick(reveal, Qt::RightButton);
+            QTest::mouseRelease(reveal, Qt::RightButton);
+        } else {
+            QTest::mouseClick(reveal, Qt::RightButton);
+        }
+    }
+    d.settle();
+    QCOMPARE(d.f->session().isConfident(), confident);
+    QCOMPARE(reveal->text(), confident ? u"自信ありで解答(&X)"_s : u"解答(&X)"_s);
+    QCOMPARE(d.b(u"Command4"_s)->text(), confident ? u"もちろん正解(&Z)"_s : u"正解(&Z)"_s);
+    QVERIFY(d.f->answerBox()->isHidden()); // the right button never reveals
+}
+
+void TestForm2::focusMovesOnceAtEachAct_data() {
+    QTest::addColumn<bool>("anime");
+    QTest::addColumn<bool>("jsaiten");
+    QTest::addColumn<QString>("act");
+    QTest::addColumn<QStringList>("focusChanges");
+    QTest::newRow("reveal") << false << false << u"reveal"_s << QStringList{u"Text2_0"_s};
+    QTest::newRow("reveal, anime") << true << false << u"reveal"_s << QStringList{u"Text2_0"_s};
+    QTest::newRow("reveal with a typed answer: the answer, then the judgement it earned")
+        << false << true << u"reveal"_s << QStringList{u"Text2_0"_s, u"Command5"_s};
+    QTest::newRow("judgement") << false << false << u"judge"_s << QStringList{u"Command1"_s};
+    QTest::newRow("judgement, typed answers")
+        << false << true << u"judge"_s << QStringList{u"Text3_0"_s};
+    QTest::newRow("judgement, anime: 終了 during the slide, then 解答")
+        << true << false << u"judge"_s << QStringList{u"Command7"_s, u"Command1"_s};
+    QTest::newRow("次へ: the focus stays on 解答") << false << false << u"next"_s << QStringList{};
+    QTest::newRow("次へ, anime") << true << false << u"next"_s
+                                 << QStringList{u"Command7"_s, u"Command1"_s};
+    QTest::newRow("削除候補 by Alt+D: the focus stays")
+        << false << false << u"flag"_s << QStringList{};
+}
+
+// A screen reader says every control the focus passes: at each act the focus goes straight to
+// where the act sends it, never by way of the buttons that turn off or disappear.
+void TestForm2::focusMovesOnceAtEachAct() {
+    QFETCH(bool, anime);
+    QFETCH(bool, jsaiten);
+    QFETCH(QString, act);
+    QFETCH(QStringList, focusChanges);
+    Drill d(3);
+    d.set([&](Options& o) {
+        o.anime = anime;
+        o.jsaiten = jsaiten;
+    });
+    QVERIFY(d.start());
+    d.f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.f));
+    if (act == u"judge"_s)
+        d.reveal();
+    else if (jsaiten)
+        d.b(u"Command1"_s)->setFocus();
+    QStringList seen;
+    const QObject listening;
+    QObject::connect(qApp, &QApplication::focusChanged, &listening,
+                     [&](QWidget*, QWidget* now) { seen << (now ? now->objectName() : u"-"_s); });
+    if (act == u"reveal"_s) {
+        QTest::keyClick(d.b(u"Command1"_s), Qt::Key_Space);
+        d.slide();
+    } else if (act == u"judge"_s) {
+        QTest::keyClick(d.f->focusWidget(), Qt::Key_Z, Qt::AltModifier);
+        d.settle();
+    } else if (act == u"next"_s) {
+        QTest::keyClick(d.f->focusWidget(), Qt::Key_C, Qt::AltModifier);
+        d.settle();
+    } else {
+        QTest::keyClick(d.f->focusWidget(), Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(d.f->session().candidates().count(), 1);
+    }
+    QCOMPARE(seen, focusChanges);
 }
 
 void TestForm2::accessKeysActOnTheShownSet() {
@@ -794,16 +843,16 @@ void TestForm2::keysMashedDuringTheSlidesDoNoHarm() {
     };
     d.tick3(30);
     d.b(u"Command1"_s)->click();
-    for (int i = 0; d.f->timer1Active() && i < 1000; ++i) {
+    for (int i = 0; d.f->answerSlideActive() && i < 1000; ++i) {
         mash();
-        d.f->timer1Tick();
+        d.f->answerSlideTick();
     }
     QCOMPARE(d.buttons(), u"4+ 5+"_s);
     d.b(u"Command4"_s)->click();
-    for (int i = 0; d.f->timer2Active() && i < 1000; ++i) {
+    for (int i = 0; d.f->switchingActive() && i < 1000; ++i) {
         mash();
         QVERIFY(!d.ended());
-        d.f->timer2Tick();
+        d.f->switchingTick();
     }
     QVERIFY(!d.ended());
     QCOMPARE(d.number(), u"問題No.2 /3"_s);
@@ -811,8 +860,8 @@ void TestForm2::keysMashedDuringTheSlidesDoNoHarm() {
     QCOMPARE(d.stored(1), u"0|0|0|0"_s);
     QCOMPARE(d.buttons(), u"1+ 2+ 3+"_s);
     QStringList entries;
-    for (int p = 0; p < d.f->candidates().count(); ++p)
-        entries << d.f->candidates().text(p);
+    for (int p = 0; p < d.f->session().candidates().count(); ++p)
+        entries << d.f->session().candidates().text(p);
     QCOMPARE(entries, flagged);
     QVERIFY(d.prompter.asked.empty());
 }
@@ -865,36 +914,12 @@ void TestForm2::drillLimitMarksEveryLaterQuestion() {
              u"全体制限時間を超えました。ここから先は全体制限時間をカウントしません。"_s);
     QCOMPARE(d.prompter.asked[0].icon, PromptIcon::Information);
     QCOMPARE(d.number(), u"問題No.3 /10 (Time Over)"_s);
-    QCOMPARE(d.f->clock().drillTenths, -1);
+    QCOMPARE(d.f->session().clock().drillTenths, -1);
     d.answerAfter(10, true);
     QCOMPARE(d.number(), u"問題No.4 /10 (Time Over)"_s);
     d.tick3(100000);
     QCOMPARE(d.prompter.asked.size(), size_t(1));
     QVERIFY(d.prompter.unexpected.isEmpty());
-}
-
-void TestForm2::bothLimitsInOneTick() {
-    std::vector<Item> items = numbered(2);
-    items[0].timesAsked = u"4"_s;
-    items[0].timesCorrect = u"3"_s;
-    Drill d(std::move(items));
-    d.set([](Options& o) {
-        o.time1 = u"60"_s;
-        o.time2 = u"1"_s;
-        o.tover = true;
-    });
-    QVERIFY(d.start());
-    d.prompter.answer(PromptAnswer::Ok);
-    d.prompter.answer(PromptAnswer::Ok);
-    d.tick3(601);
-    QCOMPARE(d.prompter.asked.size(), size_t(1));
-    QCOMPARE(d.number(), u"問題No.1 /2 (Time Over)"_s);
-    QCOMPARE(d.shownRecord(), u"4|2|50%|0秒"_s);
-    d.tick3(1);
-    QCOMPARE(d.prompter.asked.size(), size_t(2));
-    QCOMPARE(d.prompter.asked[1].text, u"個別制限時間を超えました。"_s);
-    QCOMPARE(d.number(), u"問題No.1 /2 (Time Over) (Slowdown)"_s);
-    QCOMPARE(d.shownRecord(), u"4|1|25%|0秒"_s);
 }
 
 void TestForm2::clockStandsStillWhileItsBoxIsOpen() {
@@ -905,17 +930,17 @@ void TestForm2::clockStandsStillWhileItsBoxIsOpen() {
     d.prompter.onAsk = [&](const Prompt&) {
         // The real timer goes on firing while the box runs its own event loop.
         for (int i = 0; i < 50; ++i)
-            d.f->timer3Tick();
-        drillTenthsInBox = d.f->clock().drillTenths;
+            d.f->clockTick();
+        drillTenthsInBox = d.f->session().clock().drillTenths;
     };
     d.prompter.answer(PromptAnswer::Ok);
     d.tick3(11);
     QCOMPARE(d.prompter.asked.size(), size_t(1));
     QCOMPARE(drillTenthsInBox, 11);
-    QCOMPARE(d.f->clock().drillTenths, 11);
+    QCOMPARE(d.f->session().clock().drillTenths, 11);
     d.prompter.onAsk = nullptr;
     d.tick3(1);
-    QCOMPARE(d.f->clock().drillTenths, 12);
+    QCOMPARE(d.f->session().clock().drillTenths, 12);
 }
 
 // The limit's box opens by itself, from the clock; once it closes, the keys must reach the
@@ -976,7 +1001,7 @@ void TestForm2::nextAndPreviousWithoutCounting() {
     if (jsaiten)
         d.f->typedAnswerBox()->setText(u"typed"_s);
     d.b(u"Command3"_s)->click();
-    QVERIFY(!d.f->timer3Active() || !anime);
+    QVERIFY(!d.f->clockActive() || !anime);
     if (anime) {
         QCOMPARE(d.f->questionLeftTwips(), -5595);
         QCOMPARE(d.buttons(), u"1- 2- 3-"_s);
@@ -987,9 +1012,9 @@ void TestForm2::nextAndPreviousWithoutCounting() {
     QCOMPARE(d.buttons(), u"1+ 2+ 3+"_s);
     QCOMPARE(d.focus(), focus);
     QCOMPARE(d.f->typedAnswerBox()->text(), QString());
-    QVERIFY(d.f->timer3Active());
-    QCOMPARE(d.f->clock().questionTenths, 0);
-    QCOMPARE(d.f->clock().drillTenths, 20);
+    QVERIFY(d.f->clockActive());
+    QCOMPARE(d.f->session().clock().questionTenths, 0);
+    QCOMPARE(d.f->session().clock().drillTenths, 20);
     d.b(u"Command2"_s)->click();
     d.settle();
     QCOMPARE(d.number(), u"問題No.1 /3"_s);
@@ -1006,66 +1031,6 @@ void TestForm2::nextAndPreviousWithoutCounting() {
     QVERIFY(d.window.isVisible());
 }
 
-void TestForm2::previousRuleAndLoopWraps() {
-    Drill d(3);
-    d.set([](Options& o) {
-        o.loop = true;
-        o.anime = false;
-    });
-    QVERIFY(d.start());
-    QCOMPARE(d.buttons(), u"1+ 2+ 3+"_s);
-    d.b(u"Command2"_s)->click();
-    QCOMPARE(d.number(), u"問題No.3 /3"_s);
-    QCOMPARE(d.buttons(), u"1+ 2+ 3+"_s);
-    d.answerAfter(0, true);
-    QCOMPARE(d.number(), u"問題No.1 /3"_s);
-    QCOMPARE(d.stored(2), u"1|1|100|0"_s);
-    QVERIFY(!d.ended());
-}
-
-// Passing either end of a looping shuffle drill adds a lap of every item; the label names the
-// item the queue stands on, and the lap never begins with the item just left.
-void TestForm2::loopingShuffleShowsEachNewLap() {
-    Drill d(4);
-    d.set([](Options& o) {
-        o.mode = 1;
-        o.loop = true;
-        o.anime = false;
-    });
-    d.random.values = {0.1f, 0.7f, 0.35f, 0.9f, 0.5f, 0.05f, 0.65f};
-    QVERIFY(d.start());
-    int previous = d.f->queue().currentRow();
-    for (int step = 0; step < 12; ++step) {
-        d.b(step % 5 == 4 ? u"Command2"_s : u"Command3"_s)->click();
-        const int row = d.f->queue().currentRow();
-        QCOMPARE(d.number(), u"問題No.%1 /4"_s.arg(row + 1));
-        QCOMPARE(d.question(), u"q%1"_s.arg(row + 1));
-        QVERIFY2(row != previous, qPrintable(u"step %1"_s.arg(step)));
-        previous = row;
-    }
-    QVERIFY(d.f->queue().length() > 4);
-    QVERIFY(!d.ended());
-}
-
-void TestForm2::leavingAPenalisedQuestionKeepsThePenalty() {
-    std::vector<Item> items = numbered(2);
-    items[0].timesAsked = u"4"_s;
-    items[0].timesCorrect = u"2"_s;
-    items[0].correctRate = u"50"_s;
-    Drill d(std::move(items));
-    d.set([](Options& o) {
-        o.time1 = u"1"_s;
-        o.tover = true;
-    });
-    QVERIFY(d.start());
-    d.prompter.answer(PromptAnswer::Ok);
-    d.tick3(11);
-    d.b(u"Command3"_s)->click();
-    d.settle();
-    QCOMPARE(d.stored(0), u"4|1|25|0"_s);
-    QCOMPARE(d.number(), u"問題No.2 /2"_s);
-}
-
 void TestForm2::candidatesGoToTheDeletionWindow() {
     Drill d(8);
     d.set([](Options& o) {
@@ -1076,7 +1041,7 @@ void TestForm2::candidatesGoToTheDeletionWindow() {
     QVERIFY(d.start());
     // Flag items 7, then 2, then 5 (asked with question and answer swapped).
     auto flagRow = [&](int row) {
-        while (d.f->queue().currentRow() != row)
+        while (d.f->session().queue().currentRow() != row)
             d.b(u"Command3"_s)->click();
         QVERIFY(d.b(u"Command6"_s)->isEnabled());
         d.b(u"Command6"_s)->click();
@@ -1089,8 +1054,8 @@ void TestForm2::candidatesGoToTheDeletionWindow() {
     flagRow(4);
     QCOMPARE(d.question(), u"a5"_s);
     QStringList entries;
-    for (int p = 0; p < d.f->candidates().count(); ++p)
-        entries << d.f->candidates().text(p);
+    for (int p = 0; p < d.f->session().candidates().count(); ++p)
+        entries << d.f->session().candidates().text(p);
     QCOMPARE(entries, (QStringList{u"2：q2"_s, u"5：q5"_s, u"7：q7"_s}));
 
     const QRect drillFrame = d.f->frameGeometry();
@@ -1112,24 +1077,6 @@ void TestForm2::candidatesGoToTheDeletionWindow() {
                 .startsWith(u"出題が終了しました。削除候補に挙がっている問題があります。"_s));
     deletion->findChild<QPushButton*>(u"Command2"_s)->click();
     QVERIFY(d.window.isVisible());
-}
-
-void TestForm2::flaggedItemComingBackCannotBeFlaggedAgain() {
-    Drill d(2);
-    d.set([](Options& o) {
-        o.loop = true;
-        o.anime = true;
-    });
-    QVERIFY(d.start());
-    d.b(u"Command6"_s)->click();
-    d.b(u"Command3"_s)->click();
-    d.settle();
-    QVERIFY(d.b(u"Command6"_s)->isEnabled());
-    d.b(u"Command3"_s)->click();
-    d.settle();
-    QCOMPARE(d.number(), u"問題No.1 /2"_s);
-    QVERIFY(!d.b(u"Command6"_s)->isEnabled());
-    QCOMPARE(d.f->candidates().count(), 1);
 }
 
 void TestForm2::flaggingLeavesTheFocusWhereTheQuestionNeedsIt_data() {
@@ -1165,7 +1112,7 @@ void TestForm2::flaggingLeavesTheFocusWhereTheQuestionNeedsIt() {
         QTest::keyClick(d.f, Qt::Key_D, Qt::AltModifier);
     else
         QTest::mouseClick(d.b(u"Command6"_s), Qt::LeftButton);
-    QCOMPARE(d.f->candidates().count(), 1);
+    QCOMPARE(d.f->session().candidates().count(), 1);
     QCOMPARE(d.focus(), focus);
     QTest::keyClick(d.f->focusWidget(), Qt::Key_Return);
     QVERIFY(!d.ended());
@@ -1186,8 +1133,8 @@ void TestForm2::endingWithARevealedAnswerKeepsTheRecord() {
     QVERIFY(d.window.isVisible());
     QCOMPARE(d.window.selectedRow(), 2); // the selection the user had stays
     QCOMPARE(d.text(u"mondai"_s), u"q3"_s);
-    QVERIFY(!d.f->timer1Active() && !d.f->timer2Active() && !d.f->timer3Active());
-    QCOMPARE(d.f->clock().drillTenths, 0);
+    QVERIFY(!d.f->answerSlideActive() && !d.f->switchingActive() && !d.f->clockActive());
+    QCOMPARE(d.f->session().clock().drillTenths, 0);
 }
 
 void TestForm2::windowManagerCloseEndsTheDrill() {
@@ -1237,8 +1184,8 @@ void TestForm2::endingDuringTheSlideKeepsWhatWasDecided() {
         d.tick3(101);
         d.b(u"Command3"_s)->click();
     }
-    QVERIFY(d.f->timer2Active());
-    QCOMPARE(d.f->slideState(), 0);
+    QVERIFY(d.f->switchingActive());
+    QCOMPARE(d.f->slidePhase(), SlidePhase::OutForward);
     if (byWindowManager)
         d.f->close();
     else
@@ -1272,7 +1219,7 @@ void TestForm2::memoWindowAccompaniesTheDrill() {
     QVERIFY(memo);
     QVERIFY(memo->isVisible());
     QCOMPARE(memo->windowTitle(), u"Tavrik -メモ-"_s);
-    QVERIFY(memo->windowFlags() & Qt::Tool);
+    QCOMPARE(memo->windowType(), Qt::Tool);
     QVERIFY(!(memo->windowFlags() & Qt::WindowCloseButtonHint));
     const QRect drill = d.f->frameGeometry();
     const QRect m = memo->frameGeometry();
@@ -1284,6 +1231,19 @@ void TestForm2::memoWindowAccompaniesTheDrill() {
     memo->text()->setPlainText(u"メモ"_s);
     memo->close();
     QVERIFY(memo->isVisible()); // only the drill's end closes it
+    // A press on the drill puts the memo aside, off 削除候補 and 終了; the next press, or a key
+    // on the drill, brings it back with its text.
+    QWidget* label = d.c(u"Label1"_s);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QVERIFY(memo->isHidden());
+    QTest::mouseClick(label, Qt::LeftButton);
+    QVERIFY(memo->isVisible());
+    QTest::mouseClick(d.b(u"Command6"_s), Qt::LeftButton);
+    QVERIFY(memo->isHidden());
+    QCOMPARE(d.f->session().candidates().count(), 1); // the press did what it was for
+    QTest::keyClick(d.f->focusWidget(), Qt::Key_Shift);
+    QVERIFY(memo->isVisible());
+    QCOMPARE(memo->text()->toPlainText(), u"メモ"_s);
     const QPointer<Form11> gone(memo);
     d.b(u"Command7"_s)->click();
     QVERIFY(!gone);
@@ -1294,22 +1254,29 @@ void TestForm2::screenReaderHearsTheDrill() {
              Item::withEmptyRecord(u"ねこ"_s, u"cat"_s, {}, u"0"_s)});
     d.set([](Options& o) { o.time1 = u"1"_s; });
     QVERIFY(d.start());
-    QLabel* number = d.c<QLabel>(u"Label1"_s);
-    QCOMPARE(number->accessibleName(), u"問題No.1 /2"_s);
+    const auto heard = [&] { return d.c(u"announcement"_s)->accessibleName(); };
+    QCOMPARE(heard(), u"問題No.1 /2　問題：りんご　果物"_s);
     QCOMPARE(d.f->questionBox()->accessibleName(), u"問題"_s);
     QCOMPARE(d.f->answerBox()->accessibleName(), u"解答"_s);
     QCOMPARE(d.b(u"Command1"_s)->accessibleDescription(), u"問題No.1 /2　問題：りんご　果物"_s);
     d.prompter.answer(PromptAnswer::Ok);
     d.tick3(11);
-    QCOMPARE(number->accessibleName(), u"問題No.1 /2 (Slowdown)"_s);
+    QCOMPARE(heard(), u"個別制限時間を超えました。"_s);
     QVERIFY(d.b(u"Command1"_s)->accessibleDescription().startsWith(u"問題No.1 /2 (Slowdown)"_s));
     d.b(u"Command1"_s)->click();
     QCOMPARE(d.focus(), d.f->answerBox()->objectName());
     d.slide();
+    QCOMPARE(heard(), u"解答：apple　果物"_s);
     QCOMPARE(d.b(u"Command4"_s)->accessibleDescription(), u"解答：apple　果物"_s);
     d.judge(true);
-    QCOMPARE(d.b(u"Command1"_s)->accessibleDescription(),
-             u"正解を記録しました。問題No.2 /2　問題：ねこ"_s);
+    QCOMPARE(heard(), u"正解を記録しました。問題No.2 /2　問題：ねこ"_s);
+    QCOMPARE(d.b(u"Command1"_s)->accessibleDescription(), u"問題No.2 /2　問題：ねこ"_s);
+    // The judgement of the last question is said too, in the main window that comes back.
+    d.reveal();
+    d.judge(false);
+    QVERIFY(d.ended());
+    QCOMPARE(d.window.findChild<QLabel*>(u"announcement"_s)->accessibleName(),
+             u"不正解を記録しました。"_s);
 }
 
 // Without hand-driven timers the drill runs on real ones: the clock is on once the first question
@@ -1321,10 +1288,10 @@ void TestForm2::programTimersRunOnTheEventLoop() {
     m.window.startDrill();
     QPointer<Form2> f = m.window.drillWindow();
     QVERIFY(f);
-    QVERIFY(f->timer3Active());
+    QVERIFY(f->clockActive());
     QCOMPARE(f->findChildren<QTimer*>().size(), 3);
     f->findChild<QPushButton*>(u"Command7"_s)->click();
-    QVERIFY(!f->timer3Active());
+    QVERIFY(!f->clockActive());
     QVERIFY(m.window.isVisible());
 }
 

@@ -214,8 +214,8 @@ void TestLongText::drillBoxesShowTheStartAndJudgeTheWholeAnswer() {
 
     drill->typedAnswerBox()->setText(answer);
     drill->findChild<QPushButton*>(u"Command1"_s)->click();
-    while (drill->timer1Active())
-        drill->timer1Tick();
+    while (drill->answerSlideActive())
+        drill->answerSlideTick();
     QCOMPARE(drill->focusWidget(), drill->findChild<QPushButton*>(u"Command4"_s));
     drill->findChild<QPushButton*>(u"Command7"_s)->click();
     QCOMPARE(e.document.items().at(0).question, longText());
