@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seams every benchmark of a window uses: nothing may open a real dialog, so every box
 // takes its default button, every file and colour chooser is cancelled, and the clock stands.

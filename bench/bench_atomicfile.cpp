@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disk's own part of a save: the bytes of a full group put in place through a synced
 // temporary file, against a plain unsynced write of the same bytes.
 

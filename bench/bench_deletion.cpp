@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Deleting from a full group in the deletion window.
 #include "model/GroupDocument.h"
 #include "model/ItemTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill queue on a full group: building it in each mode, walking the assist queue, and a
 // long looping shuffle drill with the memory its laps take.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill window on a full group: from F1 to the first question, the animation ticks, and the
 // program's memory once an assist drill has started.
 #include "model/GroupDocument.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editor commands on a full group (32,767 items), shown offscreen, with the
 // events they cause (relayout, repaint) processed inside the timing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing a full group, side by side with bare iconv on the same bytes and with the
 // disk's own cost of a save. The reader and writer cases also report their time as a ratio to
 // those, timed in the same iterations: "per_iconv" for the reader (iconv's decode alone) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A group whose one item holds a question of 8 Mi characters (16 MiB in the file, far under the
 // size limit): opening it into a shown main window until it is painted, moving along the list,
 // and showing it in the drill window and the deletion window. None of these may cost more as

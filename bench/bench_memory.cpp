@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a run of commands on a full group (32,767 items) in the main window leaves resident: the
 // growth of the process's anonymous memory over sorts of every kind, measured from
 // /proc/self/status after the group is shown. It should stay near zero: nothing a command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Importing and exporting a list of a full group (32,767 items): the export's formatting and
 // the import's decoding, parsing and encodability check, without the disk.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery copy of a full group: what a change costs the window's thread (the notice at the
 // key press, the snapshot at the timer) and what the copy's thread then spends on the disk.
 

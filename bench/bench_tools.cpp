@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sort and search windows' commands on a full group (32,767 items) shown offscreen, the
 // model update and the view's relayout included in the timing.
 

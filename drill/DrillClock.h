@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drill's clock: tenths of a second counted by ticks of a 100 ms timer, and its two limits.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order in which a drill asks the items: entries naming item rows, walked from the first
 // to the last, and the two operations that shape it.

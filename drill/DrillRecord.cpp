@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "drill/DrillRecord.h"
 
 #include "model/ItemTable.h"

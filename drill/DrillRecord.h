@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record rules of one asked question: reveal, judgement, time-out penalty, and the typed
 // answer's match and text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One drill from its first question to its end: the queue, the current entry, the working
 // record, the clock and the deletion candidates, and the user's acts on them. Each act returns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a drill session needs of its window, and the one routine that hands an act's outcome
 // to it.

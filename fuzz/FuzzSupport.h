@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzz targets share: checks that hold in any build, a scratch folder, and the group
 // checks every accepted read must pass.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The codec: the tables against iconv on any bytes and on any text, and the round trip.
 
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group file reader on the append path: the first byte picks how full the group already
 // is (nearly full ones too, so the room is tested), the rest is the file.
 

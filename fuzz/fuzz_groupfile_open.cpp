@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The group file reader on the open path: any bytes as a group file.
 
 #include "FuzzSupport.h"

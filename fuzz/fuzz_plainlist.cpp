@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list importer: the first byte picks how much room the group has, the rest is the file.
 // Whatever it accepts fits, saves and reads back as a group, and exports and imports again to
 // the same items.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings store: any bytes as the stored file. Loading never fails and gives values within
 // their ranges, and what was loaded is stored and loaded again unchanged: keys that cannot be
 // read (under a header such as "[settei/") keep their defaults and are gone after the save.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The deletion window's entries: an item's 1-based number, "：" and its question, ascending by
 // number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The group being edited: its items, the file it came from and the name the file dialogs offer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rules an editing window applies to items: the sameness scan, typed texts into an item, and
 // where the selection goes after a deletion.

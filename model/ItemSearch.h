@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The search window's rule: the next item, from a start row down, whose question or answer
 // equals or contains a text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings keys, described once: name, section, stored form and default. Reading and
 // writing the store, the defaults of Options and those a settings window offers all come

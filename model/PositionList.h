@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sequence whose insert and remove at a position cost about √n, for the reorderings that
 // take an entry out at a random position and put it back at another (the shuffled drill,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How much of a long text a list row, a field or a box shows: laying out a text costs time and
 // memory in its length, and a question of millions of characters would stall the program at

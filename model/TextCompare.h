@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How two item texts count as the same when a group is checked for duplicates.
 

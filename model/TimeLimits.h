@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two time limit options as their fields hold them: per question in seconds, whole drill in
 // minutes, "0" for none.

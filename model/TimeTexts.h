@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dates and times as the program writes them: plain numbers, no leading zeros, kanji units.
 

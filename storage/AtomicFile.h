@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Replacing a file's contents so that a failure or a kill at any moment leaves either the old
 // file byte for byte or the new one complete.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Strict conversion between text and code page 932 bytes, by tables built from glibc's iconv
 // ("CP932") the first time they are needed.

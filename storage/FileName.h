@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File names as the system holds them, which is bytes. A name in valid UTF-8 reads as its text;
 // each byte that is not part of valid UTF-8 stands as the lone surrogate U+DC80..U+DCFF, so any

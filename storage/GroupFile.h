@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading and writing group files: three header lines, then six lines per item, CP932, CR LF.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Code page 932 through glibc's iconv, one call at a time: the one source of the mapping. The
 // fast tables of Cp932 are built from it, and the tests hold Cp932 to it on every input.

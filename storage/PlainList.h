@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plain lists: the CSV and tab-separated text that spreadsheets and other flash-card programs
 // read and write, in and out of a group.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The copy of unsaved work kept beside the group file: the group in the group file format,
 // with the path of the group it belongs to in its third header line, which readers skip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the recovery copy in step with the group in memory: written a while after the group
 // changes, removed when the work is settled (saved, or let go by the user), and kept when the

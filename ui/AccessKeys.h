@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Access keys of buttons that press them at once, as a click with the mouse does.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Typing rules shared by the item fields of the main window and the add/insert dialog.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sort window: reorders the whole group by importance, times asked or correct rate, or
 // reverses or shuffles it.

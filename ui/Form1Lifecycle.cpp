@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's start-up and close sequences: placement, the options read at start and
 // stored (or removed) at the end, the quit question and the system's close.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's recovery copy: kept while the program runs, offered at the next start when
 // an earlier run ended without the user's choice.
 

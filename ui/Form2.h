@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drill window: shows the drill session's question, answer and record, runs its two
 // slides and its clock, and hands the user's acts to the session.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drill window's unit, 1/1440 inch, and the captions its two files share.
 

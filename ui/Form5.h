@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The add and insert dialog: enters new items one after another into the main window's group.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The deletion window: removes items chosen from a list of "N：question" entries from the group.
 

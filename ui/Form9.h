@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The search window: finds the next item, from the main list's selection down, whose question
 // or answer holds a text, and selects it. It lives for the whole run; closing only hides it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An item field that shows a long text only in part, while every edit made to what it shows
 // applies to the whole text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the main window's commands and the windows it opens may do to it: a narrow, typed view.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The outside world a window may use, handed down from main() (real) or a test (fakes).
 

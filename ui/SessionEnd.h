@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the desktop session reaches the main window: its "save yourself" stores the options,
 // and only its real end closes the program, as the system's close.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drill window's question and answer boxes: they show the start of a long text only (see
 // ShownText.h), and keep the whole text for what is compared with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns SIGTERM (how the system and task managers end a program) into a Qt signal
 // delivered in the event loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Timers behind a seam: the drill's animations and clock tick through these, so tests can run
 // every tick by hand instead of waiting on real time.

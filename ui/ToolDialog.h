@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the search, sort and statistics windows share: a fixed border without a task-bar
 // entry, placement over the main window each time they are shown, no default button, and

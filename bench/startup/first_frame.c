@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Preloaded into the program by script/startup-time: notes the moment its first window is
  * mapped and the moment its first frame is handed to the X connection (CLOCK_MONOTONIC,
  * nanoseconds, into the file named by TAVRIK_TIMING_FILE), then ends the program. */

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Times the real program from its start to its first frame on a private Xvfb and session bus,
 with a full group (32,767 items) as its start-up file. Prints each run and the median, in
 milliseconds.

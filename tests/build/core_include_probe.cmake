@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compiles two probes with the core library's include roots: one including headers of the core
 # must compile (so the check itself works), one including a ui header must fail on that header.
 # Run by ctest: cmake -DCXX=... -DINCLUDES=a|b|c -DWORK=dir -P core_include_probe.cmake

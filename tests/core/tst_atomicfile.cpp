@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file's contents when the system fails any call of it, when the process is killed
 // in the middle, and on a real file system that is full.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drill queue: the five modes, the steps and their wraps, the shuffled laps, and the same
 // results as the plain step-by-step procedure on scripted random numbers.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "drill/DrillSession.h"
 #include "drill/DrillView.h"
 #include "model/ItemTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sort methods: the orders they give, checked against the plain row-by-row procedures
 // (exchange passes, row moves) that define them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window's figures: unweighted means over the asked items.
 
 #include "model/GroupStatistics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search rule: where the walk starts and what counts as a match.
 
 #include "model/ItemSearch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain lists in and out: encodings, separators, quoting, headers and every refusal.
 
 #include "storage/Cp932.h"

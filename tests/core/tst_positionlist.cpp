@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position list must behave exactly like a vector under any mix of inserts and removes.
 
 #include "model/PositionList.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery copy: its bytes and their reading back, the folder it lives in, and the keeper
 // that writes it after every kind of change to the group and removes it when the work settles.
 

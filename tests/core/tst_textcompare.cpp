@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When two item texts count as the same for the duplicate checks.
 
 #include "model/TextCompare.h"

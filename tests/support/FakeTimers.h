@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Timers that never tick by themselves: a test runs each tick by calling the window's slot.
 

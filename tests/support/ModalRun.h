@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drives a window that a command shows modally: the script runs inside the window's own event
 // loop, and the modal watchdog closes whatever is left open, so a fault fails instead of hanging.

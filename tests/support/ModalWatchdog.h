@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps a test that runs a modal window from hanging: a window still open after a few seconds
 // fails the running test, named in the message, and is closed so that its exec() returns.

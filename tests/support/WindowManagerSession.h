@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private X server with a window manager (Xvfb + openbox) for the tests that need real window
 // frames. Start it in main() before the QApplication, which then runs on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window but the drill's, as the keyboard and a screen reader meet it: access keys that
 // press their button at once, and a name for every control.
 

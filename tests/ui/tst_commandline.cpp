@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the command line asks of the program: a group to open, information, or a usage error.
 
 #include "storage/FileName.h"

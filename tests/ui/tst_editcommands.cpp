@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Applying the item view's fields to the selected row, and reverting them.
 
 #include "support/MainWindowFixture.h"

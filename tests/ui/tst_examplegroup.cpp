@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The example group the package ships beside the user's guide: it opens without a word from
 // the program, it is byte for byte what a save would write, and the guide quotes it as it is.
 

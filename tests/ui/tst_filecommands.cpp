@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file menu's commands, driven through the fakes: prompts, dialogs, bytes on disk.
 
 #include "storage/AtomicFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sort window as the user meets it: refusals, the question, the main window during and
 // after the sort, and the window's own controls.
 

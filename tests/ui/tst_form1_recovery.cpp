@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's recovery copy: written after the commands that change the group, removed
 // by a save, new, open and the user's exit, kept by the system's close, and offered at start.
 

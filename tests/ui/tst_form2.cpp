@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/FakeTimers.h"
 #include "support/MainWindowFixture.h"
 #include "ui/Form11.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics window: its four lines, computed at each opening, and the main window's
 // status around it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search window as the user meets it: the walk down the main list across searches and
 // openings, the Enter and focus rules, and what it keeps while hidden.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long texts: every window shows only the start of a long question, answer or note, and no
 // command cuts what the item holds.
 #include "model/ShownText.h"

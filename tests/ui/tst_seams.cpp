@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real message box, file and colour dialogs through a timer, to prove
 // that the real implementations of the seams are wired as the program needs them.
 #include "model/ColorScheme.h"

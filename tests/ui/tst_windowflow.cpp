@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program ends only through the main window's close: windows that come and go around a
 // hidden main window, real message boxes among them, never end it on their own.
 

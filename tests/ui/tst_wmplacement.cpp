@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placement under a real window manager, whose frames are known only after a window is shown:
 // the windows must still end centred by their outer size. Runs on its own X server with openbox.
 #include "support/FakeTimers.h"
