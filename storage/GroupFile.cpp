@@ -125,7 +125,7 @@ bool taggedText(char16_t* line, qsizetype size, bool mayHoldTabs, char16_t tag, 
     return !out.isEmpty();
 }
 
-// A field's own string, of its exact size; an empty field is the null string, as a new item's.
+// A field's own string, of its exact size; an empty one allocates nothing.
 QString fieldText(QStringView text) {
     return text.isEmpty() ? QString() : text.toString();
 }
