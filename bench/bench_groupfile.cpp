@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing a full group, side by side with bare iconv on the same bytes and with the
 // disk's own cost of a save. The reader and writer cases also report their time as a ratio to
-// those, timed in the same iterations: "per_iconv" for the reader (iconv's decode alone) and
+// those, timed in the same iterations: "per_iconv" for the reader (iconv's decode alone),
+// "per_fields" for the reader (a parse that only finds the fields of the same bytes) and
 // "per_iconv_disk" for the writer (iconv's encode alone plus the disk).
 
 #include "model/ItemTable.h"
@@ -171,17 +172,111 @@ void BM_Cp932Decode(benchmark::State& state) {
 }
 BENCHMARK(BM_Cp932Decode)->Unit(benchmark::kMillisecond);
 
-// Each iteration times bare iconv on the same bytes just before the reader, so the ratio holds
-// however busy the machine is.
+// The least any reader of a group's bytes does, as the yardstick of the reader's own work: the
+// bytes, already in memory, are split into lines at CR (a following LF skipped) and each line
+// is decoded by the reader's table decoder into one scratch buffer made once, which the next
+// line overwrites. The three header lines are skipped and the six lines of each item counted;
+// the "Q:" and "A:" tags are checked, the question, answer and note found within their lines
+// with their outer spaces left off, and the two commas of the numbers line found. Nothing is
+// kept: no string, no number, no item; the fields' lengths are only summed, so that none of it
+// can be left out by the compiler. Returns the items found, or -1 at a line it cannot take.
+class FieldFinder {
+public:
+    explicit FieldFinder(qsizetype bytes) : scratch_(size_t(bytes)) {}
+
+    int find(const QByteArray& bytes, qsizetype& fieldUnits) {
+        const char* const data = bytes.constData();
+        const qsizetype size = bytes.size();
+        qsizetype at = 0;
+        int counter = -2;
+        int items = 0;
+        while (at < size) {
+            bool tabs = false;
+            const Cp932::Run run = decoder_.decodeLine(data + at, size - at, scratch_.data(), tabs);
+            if (!run.ok)
+                return -1;
+            at += run.consumed + 1; // the CR
+            if (at < size && data[at] == '\n')
+                ++at;
+            const char16_t* const line = scratch_.data();
+            const qsizetype units = run.units;
+            switch (counter) {
+            case 1:
+            case 2:
+                if (units <= 2 || line[0] != (counter == 1 ? u'Q' : u'A') || line[1] != u':')
+                    return -1;
+                fieldUnits += trimmed(line + 2, units - 2);
+                break;
+            case 3:
+                fieldUnits += trimmed(line, units);
+                break;
+            case 5: {
+                const char16_t* const end = line + units;
+                const char16_t* const first = std::find(line, end, u',');
+                if (first == end || std::find(first + 1, end, u',') == end)
+                    return -1;
+                ++items;
+                break;
+            }
+            case 6:
+                if (units != 0)
+                    return -1;
+                counter = 0;
+                break;
+            default: // the header lines and the importance
+                break;
+            }
+            ++counter;
+        }
+        return items;
+    }
+
+private:
+    static qsizetype trimmed(const char16_t* text, qsizetype size) {
+        qsizetype begin = 0;
+        while (begin < size && text[begin] == u' ')
+            ++begin;
+        while (size > begin && text[size - 1] == u' ')
+            --size;
+        return size - begin;
+    }
+
+    const Cp932::Decoder decoder_;
+    std::vector<char16_t> scratch_;
+};
+
+void BM_FindGroupFields(benchmark::State& state) {
+    FullGroup& g = group();
+    FieldFinder finder(g.bytes.size());
+    for (auto _ : state) {
+        qsizetype units = 0;
+        if (finder.find(g.bytes, units) != ItemTable::MaxItems)
+            state.SkipWithError("fields not found");
+        benchmark::DoNotOptimize(units);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
+}
+BENCHMARK(BM_FindGroupFields)->Unit(benchmark::kMillisecond);
+
+// Each iteration times bare iconv and the field finder on the same bytes just before the
+// reader, so the ratios hold however busy the machine is.
 void BM_OpenGroupFile(benchmark::State& state) {
     FullGroup& g = group();
     BareIconv iconv;
     std::vector<char> out;
+    FieldFinder finder(g.bytes.size());
     ItemTable table;
     double readerMs = 0;
     double iconvMs = 0;
+    double fieldsMs = 0;
     for (auto _ : state) {
         iconvMs += timeMs([&] { iconv.decode(g.bytes, out); });
+        qsizetype units = 0;
+        int found = 0;
+        fieldsMs += timeMs([&] { found = finder.find(g.bytes, units); });
+        benchmark::DoNotOptimize(units);
+        if (found != ItemTable::MaxItems)
+            state.SkipWithError("fields not found");
         GroupReadOutcome o;
         const double ms = timeMs([&] { o = openGroupFile(table, g.path); });
         readerMs += ms;
@@ -191,7 +286,9 @@ void BM_OpenGroupFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
     state.counters["iconv_ms"] = iconvMs / double(state.iterations());
+    state.counters["fields_ms"] = fieldsMs / double(state.iterations());
     state.counters["per_iconv"] = readerMs / iconvMs;
+    state.counters["per_fields"] = readerMs / fieldsMs;
 }
 BENCHMARK(BM_OpenGroupFile)->Unit(benchmark::kMillisecond)->UseManualTime();
 

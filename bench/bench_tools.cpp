@@ -19,8 +19,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <numeric>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -112,6 +114,24 @@ void BM_SortOrderCore(benchmark::State& state) {
             sortOrder(group, SortMethod(state.range(0)), SortDirection::Ascending, random));
 }
 BENCHMARK(BM_SortOrderCore)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The table's own reorder of the full group into a shuffled order, without the view: the rows
+// are read in a random order of memory.
+void BM_ReorderTable(benchmark::State& state) {
+    const std::vector<Item> group = fullGroup();
+    std::vector<int> order(group.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::mt19937 gen(3);
+    ItemTable table;
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.replaceAll(group);
+        std::shuffle(order.begin(), order.end(), gen);
+        state.ResumeTiming();
+        table.reorder(order);
+    }
+}
+BENCHMARK(BM_ReorderTable)->Unit(benchmark::kMillisecond);
 
 void BM_StatisticsFullGroup(benchmark::State& state) {
     const std::vector<Item> group = fullGroup();

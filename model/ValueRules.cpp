@@ -127,9 +127,9 @@ QString tenthsText(qint64 t) {
         return formatTenths(t);
     const size_t i = size_t(t - TenthsMin);
     const std::uint32_t start = Tenths.starts[i];
-    // As QString::fromRawData, which is not inlined; this runs four times for every item read.
-    return QString(QString::DataPointer::fromRawData(Tenths.units.data() + start,
-                                                     qsizetype(Tenths.starts[i + 1] - start - 1)));
+    // The table is constant data of the program, so it outlives every string that refers to it.
+    return QString::fromRawData(reinterpret_cast<const QChar*>(Tenths.units.data() + start),
+                                qsizetype(Tenths.starts[i + 1] - start - 1));
 }
 
 QString wholeText(qint64 x) {

@@ -99,72 +99,10 @@ bool taggedText(char16_t* line, qsizetype size, bool mayHoldTabs, char16_t tag, 
     return !out.isEmpty();
 }
 
-// The questions, answers and notes read share a few large blocks, one reference for each
-// string: a group of 32,767 items is read with a few hundred allocations and freed with as many
-// frees. Changing a string copies it first, as for any shared string, and a block goes when the
-// last of its strings lets it go.
-class TextBlocks {
-public:
-    // The first block takes firstUnits (at most what the file holds), the later ones less.
-    explicit TextBlocks(qsizetype firstUnits) : next_(std::max(firstUnits, BlockUnits)) {}
-    TextBlocks(const TextBlocks&) = delete;
-    TextBlocks& operator=(const TextBlocks&) = delete;
-    ~TextBlocks() { close(); }
-
-    QString place(QStringView text) {
-        if (text.isEmpty())
-            return {};
-        const qsizetype units = text.size() + 1; // with its NUL
-        if (units > left_)
-            open(units);
-        std::memcpy(static_cast<void*>(at_), text.utf16(), size_t(text.size()) * sizeof(char16_t));
-        at_[text.size()] = u'\0';
-        QString placed(QString::DataPointer(header_, at_, text.size()));
-        at_ += units;
-        left_ -= units;
-        ++users_;
-        return placed;
-    }
-
-private:
-    static constexpr qsizetype BlockUnits = 16 * 1024;
-
-    void open(qsizetype units) {
-        close();
-        const qsizetype size = std::max(units, next_);
-        next_ = BlockUnits;
-        const auto block = QTypedArrayData<char16_t>::allocate(size);
-        if (!block.first)
-            qBadAlloc();
-        adviseLargePages(block.second, size_t(size) * sizeof(char16_t));
-        header_ = block.first;
-        at_ = block.second;
-        left_ = size;
-        users_ = 0;
-        // Every string the block could hold (two units at least each), and the block itself,
-        // count as users from the start: no string let go early can free it, and placing a
-        // string costs no atomic step. close() takes off the ones never placed.
-        reserved_ = size / 2 + 1;
-        header_->ref_.storeRelaxed(int(reserved_));
-    }
-
-    void close() {
-        if (!header_)
-            return;
-        const int unused = int(reserved_ - users_);
-        if (header_->ref_.fetchAndAddOrdered(-unused) == unused)
-            QTypedArrayData<char16_t>::deallocate(header_);
-        header_ = nullptr;
-        left_ = 0;
-    }
-
-    QTypedArrayData<char16_t>* header_ = nullptr;
-    char16_t* at_ = nullptr;
-    qsizetype left_ = 0;
-    qsizetype users_ = 0;
-    qsizetype reserved_ = 0;
-    qsizetype next_ = BlockUnits;
-};
+// A field's own string, of its exact size; an empty one allocates nothing.
+QString fieldText(QStringView text) {
+    return text.isEmpty() ? QString() : text.toString();
+}
 
 // Hands out the lines of a file read a piece at a time, so a large group is never held whole in
 // memory. A line ends at CR LF or at a lone CR; a lone LF is part of the line. Neither byte is
@@ -179,18 +117,18 @@ public:
         bool mayHoldTabs = false;
     };
 
-    // The next line, without its line end, decoded into out from offset at (out grows to fit);
-    // false at the end of the file or on a failure (failed() tells which). Lines are found and
-    // decoded in the same pass over the bytes.
-    bool next(const Cp932::Decoder& decoder, std::vector<char16_t>& out, qsizetype at, Line& line) {
+    // The next line, without its line end, decoded into out (which grows to fit); false at the
+    // end of the file or on a failure (failed() tells which). Lines are found and decoded in the
+    // same pass over the bytes.
+    bool next(const Cp932::Decoder& decoder, std::vector<char16_t>& out, Line& line) {
         for (;;) {
             const char* const begin = buffer_.data() + begin_;
             const qsizetype available = end_ - begin_;
             // Never more units than bytes.
-            if (out.size() < size_t(at + available))
-                out.resize(std::max(out.size() * 2, size_t(at + available)));
+            if (out.size() < size_t(available))
+                out.resize(std::max(out.size() * 2, size_t(available)));
             bool tabs = false;
-            const Cp932::Run run = decoder.decodeLine(begin, available, out.data() + at, tabs);
+            const Cp932::Run run = decoder.decodeLine(begin, available, out.data(), tabs);
             qsizetype lineEnd = run.consumed; // at the CR, or at the end of what is read
             if (!run.ok) {
                 // Bytes that are not CP932 count only once their line is whole (the rest of a
@@ -263,13 +201,6 @@ private:
     QString error_;
 };
 
-// A line of a record as decoded, by its place in the record's buffer (which may move as it
-// grows).
-struct Span {
-    qsizetype offset = 0;
-    qsizetype size = 0;
-};
-
 // Reads the records line by line, decoding each line on its own. A line holding bytes that
 // are not CP932 is a read error once the reading gets there. A record is counted against the
 // room only when it is complete, so a file that ends inside a record is read like any other.
@@ -278,36 +209,27 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
     // At least twenty bytes an item, so this seldom reserves much more than needed.
     p.items.reserve(size_t(std::min<qint64>(room, fileSize / 20 + 1)));
     adviseLargePages(p.items.data(), p.items.capacity() * sizeof(Item));
-    // The lines of one record, one after the other, decoded (never more units than bytes).
-    std::vector<char16_t> record(1024);
-    qsizetype used = 0;
+    // The line being read, decoded (never more units than bytes).
+    std::vector<char16_t> decoded(1024);
     int lineNumber = 0;
     int counter = -2;
     int recordLine = 0; // where the record being read began
-    Span question;
-    Span answer;
     const Cp932::Decoder decoder;
-    // A group's texts never take more units than its file has bytes; a file far larger than
-    // a full group of short items goes on in small blocks.
-    TextBlocks texts(qsizetype(std::min<qint64>(fileSize, qint64(8) << 20)));
     // The fields of the record being read, moved into a new item once it is whole.
     QString questionText;
     QString answerText;
     QString noteText;
     QString importance;
-    auto view = [&](Span s) { return QStringView(record.data() + s.offset, s.size); };
 
     LineReader::Line run;
-    while (lines.next(decoder, record, counter == 1 ? 0 : used, run)) {
+    while (lines.next(decoder, decoded, run)) {
         // The three header lines may hold anything, bytes of another encoding included.
         if (counter <= 0) {
             ++lineNumber;
             ++counter;
             continue;
         }
-        if (counter == 1)
-            used = 0;
-        char16_t* const lineUnits = record.data() + used;
+        char16_t* const lineUnits = decoded.data();
         ++lineNumber;
         if (!run.ok) {
             p.outcome =
@@ -315,12 +237,6 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
             return p;
         }
         const QStringView line(lineUnits, run.units);
-        const qsizetype lineOffset = used;
-        used += run.units;
-        // A field's place in the record, from its view in the line.
-        auto span = [&](QStringView field) {
-            return Span{lineOffset + (field.utf16() - lineUnits), field.size()};
-        };
 
         switch (counter) {
         case 1: {
@@ -329,7 +245,7 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
                 p.outcome = failure(GroupReadStatus::FormatError, lineNumber);
                 return p;
             }
-            question = span(text);
+            questionText = fieldText(text);
             recordLine = lineNumber;
             break;
         }
@@ -339,13 +255,11 @@ ParsedGroup parseGroup(LineReader& lines, qint64 fileSize, int room) {
                 p.outcome = failure(GroupReadStatus::FormatError, lineNumber);
                 return p;
             }
-            answer = span(text);
+            answerText = fieldText(text);
             break;
         }
         case 3:
-            questionText = texts.place(view(question));
-            answerText = texts.place(view(answer));
-            noteText = texts.place(sanitizeInPlace(lineUnits, run.units, run.mayHoldTabs));
+            noteText = fieldText(sanitizeInPlace(lineUnits, run.units, run.mayHoldTabs));
             break;
         case 4:
             importance = numberTextOf(line);

@@ -525,8 +525,8 @@ void TestGroupFile::fullTable() {
     QCOMPARE(table.count(), max);
 }
 
-// The questions, answers and notes read from a file share large allocations; each must still
-// change, grow and outlive the others as a string of its own.
+// Each question, answer and note read from a file changes, grows and outlives the others as a
+// string of its own.
 void TestGroupFile::readTextsBehaveAsTheirOwn() {
     ItemTable table;
     QCOMPARE(openGroupFile(table, fixture(fileBytes(header() + record(u"問題"_s, u"解答"_s) +
@@ -541,7 +541,7 @@ void TestGroupFile::readTextsBehaveAsTheirOwn() {
     QCOMPARE(answer, u"回答と長い追記"_s);
     QCOMPARE(describe(table.at(1)), u"q|a||1|3|2|66.7|4.5"_s);
 
-    // The last holder of the block may grow into it, whoever let go first.
+    // Each outlives the table and the other strings, and grows on its own.
     QString note = table.at(0).note;
     QString question = table.at(1).question;
     table.clear();
