@@ -37,7 +37,10 @@ std::optional<QByteArray> plainStoredBytes(const QString& file, const QString& k
                 found = line.mid(equals + 1).trimmed(); // the last one wins, as in QSettings
         }
     }
-    if (!found || found->contains('"') || found->contains('\\'))
+    // Only a plain value (QSettings' quotes, escapes and "@" forms are its own), and only when
+    // it is not UTF-8: a UTF-8 value QSettings has read as it stands.
+    if (!found || found->contains('"') || found->contains('\\') || found->startsWith('@') ||
+        QString::fromUtf8(*found).toUtf8() == *found)
         return std::nullopt;
     return found;
 }

@@ -183,6 +183,10 @@ private slots:
             << QByteArray("[settei]\nme=2\niroB=167715\n[settei]\nmode=4\niroB=\xff\xff[settei]\n");
         QTest::newRow("a key twice in one section") << QByteArray("[settei]\nmode=1\nmode=3\n");
         QTest::newRow("stray bytes in a number") << QByteArray("[settei]\niroS=4\niroF=\x80\n");
+        QTest::newRow("an escaped @ before a stray byte")
+            << QByteArray("[settei]\ntime1=\\@@@\xba\xbf@x\n");
+        QTest::newRow("a leading @ before a stray byte")
+            << QByteArray("[settei]\njopen=@@/tmp/\xff.txt\n");
     }
     void handEditedFileReadsBackAfterASave() {
         QFETCH(QByteArray, file);
