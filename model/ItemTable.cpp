@@ -180,20 +180,33 @@ bool ItemTable::reorder(const std::vector<int>& newOrder) {
         return true;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Gathered in the new order; the rows are read in a random order, so each is fetched a
-    // few rows ahead of its move.
-    constexpr size_t ahead = 8;
-    std::vector<Item> reordered;
-    reordered.reserve(rows_.size());
-    for (size_t i = 0; i < newOrder.size(); ++i) {
-        if (i + ahead < newOrder.size()) {
-            const char* next = reinterpret_cast<const char*>(&rows_[size_t(newOrder[i + ahead])]);
+    // Moved in place along the permutation's cycles: a second table of the full group would be
+    // fresh memory, and faulting it in costs as much as the moves. The rows are read in a random
+    // order, so each is fetched a few steps of its cycle ahead of its move.
+    constexpr int ahead = 8;
+    std::vector<bool> placed(rows_.size(), false);
+    for (size_t start = 0; start < rows_.size(); ++start) {
+        if (placed[start])
+            continue;
+        size_t fetch = start;
+        for (int step = 0; step < ahead; ++step)
+            fetch = size_t(newOrder[fetch]);
+        Item carried = std::move(rows_[start]);
+        size_t to = start;
+        for (;;) {
+            placed[to] = true;
+            const auto from = size_t(newOrder[to]);
+            if (from == start)
+                break;
+            const char* next = reinterpret_cast<const char*>(&rows_[fetch]);
             for (size_t line = 0; line < sizeof(Item); line += 64)
                 __builtin_prefetch(next + line);
+            fetch = size_t(newOrder[fetch]);
+            rows_[to] = std::move(rows_[from]);
+            to = from;
         }
-        reordered.push_back(std::move(rows_[size_t(newOrder[i])]));
+        rows_[to] = std::move(carried);
     }
-    rows_ = std::move(reordered);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

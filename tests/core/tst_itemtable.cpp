@@ -5,6 +5,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+
 using namespace Qt::StringLiterals;
 using namespace tavrik;
 
@@ -65,6 +69,8 @@ private slots:
     void removeManyScatteredRows();
     void swapKeepsPersistentIndexes();
     void reorderInOneStep();
+    void reorderMovesEveryCycle_data();
+    void reorderMovesEveryCycle();
     void outOfRangeRowsChangeNothing();
     void limitOf32767();
 };
@@ -225,6 +231,46 @@ void TestItemTable::reorderInOneStep() {
         QVERIFY(!t.reorder(bad));
     QCOMPARE(questions(t), before);
     QVERIFY(r.log.isEmpty());
+}
+
+// The rows move in place along the order's cycles: fixed rows, cycles shorter and longer than
+// the look-ahead, and many cycles in one order all land where a plain copy puts them.
+void TestItemTable::reorderMovesEveryCycle_data() {
+    QTest::addColumn<std::vector<int>>("order");
+    auto sequence = [](int n) {
+        std::vector<int> v(size_t(n), 0);
+        std::iota(v.begin(), v.end(), 0);
+        return v;
+    };
+    QTest::newRow("unchanged") << sequence(50);
+    std::vector<int> reversed = sequence(51);
+    std::reverse(reversed.begin(), reversed.end());
+    QTest::newRow("pairs and one fixed") << reversed;
+    std::vector<int> rotated = sequence(300);
+    std::rotate(rotated.begin(), rotated.begin() + 1, rotated.end());
+    QTest::newRow("one long cycle") << rotated;
+    std::vector<int> triples = sequence(40);
+    for (size_t i = 0; i + 3 <= triples.size(); i += 3)
+        std::rotate(triples.begin() + long(i), triples.begin() + long(i) + 1,
+                    triples.begin() + long(i) + 3);
+    QTest::newRow("cycles of three") << triples;
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::vector<int> shuffled = sequence(1000);
+        std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(seed));
+        QTest::addRow("shuffled %u", seed) << shuffled;
+    }
+}
+
+void TestItemTable::reorderMovesEveryCycle() {
+    QFETCH(std::vector<int>, order);
+    const std::vector<Item> before = items(int(order.size()));
+    ItemTable t;
+    t.appendAll(before);
+    const QPersistentModelIndex last(t.index(t.count() - 1));
+    QVERIFY(t.reorder(order));
+    for (size_t i = 0; i < order.size(); ++i)
+        QCOMPARE(t.at(int(i)), before[size_t(order[i])]);
+    QCOMPARE(last.data().toString(), before.back().question);
 }
 
 void TestItemTable::outOfRangeRowsChangeNothing() {
