@@ -20,6 +20,7 @@ Form11::Form11(QWidget* drill) : QWidget(drill) {
     setWindowTitle(u"Tavrik -メモ-"_s);
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     askForTitleWithoutButtons(*this, true);
+    askForToolbarType(*this);
     setAttribute(Qt::WA_QuitOnClose, false);
 
     text1_ = new QPlainTextEdit(this);

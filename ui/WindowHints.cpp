@@ -54,4 +54,22 @@ void askForTitleWithoutButtons(QWidget& window, bool sizeable) {
 #endif
 }
 
+void askForToolbarType(QWidget& window) {
+#ifdef TAVRIK_HAVE_XCB
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    const xcb_atom_t type = atom(connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t types[2] = {atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                 atom(connection, "_NET_WM_WINDOW_TYPE_UTILITY")};
+    if (type == XCB_ATOM_NONE || types[0] == XCB_ATOM_NONE)
+        return;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcb_window_t(window.winId()), type,
+                        XCB_ATOM_ATOM, 32, 2, types);
+    xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+#endif
+}
+
 } // namespace tavrik

@@ -11,4 +11,10 @@ namespace tavrik {
 // and title the only decorations. Call before it is first shown; nothing happens off X11.
 void askForTitleWithoutButtons(QWidget& window, bool sizeable);
 
+// Types a small window that stays beside another (the memo beside the drill) as a toolbar: window
+// managers that keep minimise and maximise whatever the Motif hints say (openbox) give such a
+// window neither. A tool window already, it keeps what Qt gives it otherwise. Call before it is
+// first shown; nothing happens off X11.
+void askForToolbarType(QWidget& window);
+
 } // namespace tavrik

@@ -222,8 +222,8 @@ private slots:
         drill->findChild<QPushButton*>(u"Command7"_s)->click();
     }
 
-    // Neither window has a close, minimise or maximise button: the window manager is asked by
-    // the Motif hints, for both the functions and the decorations.
+    // Neither window asks for a close, minimise or maximise button: the window manager is asked
+    // by the Motif hints, for both the functions and the decorations.
     void drillAndMemoAskForATitleWithoutButtons() {
         DrillOnScreen f(true);
         Form2* drill = f.start();
@@ -235,6 +235,23 @@ private slots:
                  (std::vector<quint32>{3, 4, 2 | 8, 0, 0}));
         QCOMPARE(windowProperty(xcb_window_t(memo->winId()), "_MOTIF_WM_HINTS"),
                  (std::vector<quint32>{3, 4 | 2, 2 | 4 | 8, 0, 0}));
+
+        // What the window manager makes of it: openbox keeps minimise whatever the Motif hints
+        // say, so the memo is typed as a toolbar, which it gives neither minimise nor maximise;
+        // the fixed drill window cannot be maximised.
+        const auto allows = [](const QWidget& w, const char* action) {
+            const std::vector<quint32> actions =
+                windowProperty(xcb_window_t(w.winId()), "_NET_WM_ALLOWED_ACTIONS");
+            return std::find(actions.begin(), actions.end(), atom(action)) != actions.end();
+        };
+        QTRY_VERIFY(allows(*memo, "_NET_WM_ACTION_MOVE"));
+        QVERIFY(allows(*memo, "_NET_WM_ACTION_RESIZE"));
+        QVERIFY(!allows(*memo, "_NET_WM_ACTION_MINIMIZE"));
+        QVERIFY(!allows(*memo, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+        QVERIFY(!allows(*memo, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+        QTRY_VERIFY(allows(*drill, "_NET_WM_ACTION_MOVE"));
+        QVERIFY(!allows(*drill, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+        QVERIFY(!allows(*drill, "_NET_WM_ACTION_RESIZE"));
 
         drill->findChild<QPushButton*>(u"Command7"_s)->click();
     }
