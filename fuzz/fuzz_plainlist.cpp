@@ -5,6 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "model/ValueRules.h"
+#include "storage/Cp932.h"
 #include "storage/PlainList.h"
 
 #include <array>
@@ -22,6 +23,13 @@ bool sameTexts(const std::vector<Item>& a, const std::vector<Item>& b) {
             a[i].note != b[i].note || a[i].importance != b[i].importance)
             return false;
     return true;
+}
+
+// The text as a save writes it: the look-alikes in place of the characters they stand for.
+QString writtenAs(QString text) {
+    for (const auto& [from, to] : Cp932::LookAlikes)
+        text.replace(QChar(from), QChar(to));
+    return text;
 }
 
 } // namespace
@@ -46,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ItemTable table;
     FUZZ_CHECK(table.appendAll(o.items));
     // The import takes exactly what a save can store; the group reads back as the group reader
-    // takes any field, without its tabs (the add dialog keeps them just the same).
+    // takes any field, without its tabs (the add dialog keeps them just the same), and with the
+    // look-alikes a save writes in place of a few characters (U+00A2 as U+FFE0, ...).
     const QString saved = scratchFile(QStringLiteral("imported.txt"));
     FUZZ_CHECK(writeGroupFile(table, saved).status == GroupWriteStatus::Written);
     ItemTable back;
@@ -54,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Item> expected = o.items;
     for (Item& item : expected)
         for (Column c : {Column::Question, Column::Answer, Column::Note})
-            item.field(c) = sanitizeField(item.field(c));
+            item.field(c) = writtenAs(sanitizeField(item.field(c)));
     FUZZ_CHECK(back.items() == expected);
     for (ListFormat format : {ListFormat::Csv, ListFormat::Tsv}) {
         const ListImportOutcome back = parseList(formatList(o.items, format), ItemTable::MaxItems);
