@@ -4,6 +4,7 @@
 #include "model/ItemTable.h"
 #include "model/Options.h"
 #include "model/RandomSource.h"
+#include "support/NumberedItems.h"
 
 #include <QtTest>
 #include <functional>
@@ -24,12 +25,7 @@ public:
     size_t drawn = 0;
 };
 
-std::vector<Item> numbered(int n) {
-    std::vector<Item> items;
-    for (int i = 1; i <= n; ++i)
-        items.push_back(Item::withEmptyRecord(u"q%1"_s.arg(i), u"a%1"_s.arg(i), {}, u"0"_s));
-    return items;
-}
+using test::numbered;
 
 Item withRecord(Item item, const QString& record) {
     const QStringList v = record.split(u'|');

@@ -8,12 +8,28 @@
 #include "storage/SettingsStore.h"
 #include "support/Fakes.h"
 #include "ui/Form1.h"
+#include "ui/Prompter.h"
 #include "ui/Services.h"
 
 #include <QStringList>
 #include <vector>
 
 namespace tavrik::test {
+
+// A main window with the real message boxes (and fakes for the rest); the settings go where
+// QSettings points.
+struct RealBoxesWindow {
+    MessageBoxPrompter prompter;
+    FakeFileChooser files;
+    FakeColorChooser colors;
+    FakeClock clock;
+    FakeRandomSource random;
+    SettingsStore settings;
+    Services services{prompter, files, colors, clock, random, settings};
+    OptionsModel options;
+    GroupDocument document;
+    Form1 window{services, options, document};
+};
 
 // Points the settings store at a scratch directory kept for the rest of the run, so no test
 // reads or writes the real configuration. Safe to call again; returns the directory.

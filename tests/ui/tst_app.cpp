@@ -8,6 +8,7 @@
 #include "storage/RecoveryCopy.h"
 #include "storage/SettingsStore.h"
 #include "support/Fakes.h"
+#include "support/MainWindowFixture.h"
 #include "support/ModalWatchdog.h"
 #include "ui/Form1.h"
 #include "ui/Services.h"
@@ -224,19 +225,7 @@ int holdLockEarly(int argc, char** argv) {
     return app.exec();
 }
 
-// A main window with the real message boxes; the settings go where QSettings points.
-struct WiredWindow {
-    MessageBoxPrompter prompter;
-    test::FakeFileChooser files;
-    test::FakeColorChooser colors;
-    test::FakeClock clock;
-    test::FakeRandomSource random;
-    SettingsStore settings;
-    Services services{prompter, files, colors, clock, random, settings};
-    OptionsModel options;
-    GroupDocument document;
-    Form1 window{services, options, document};
-};
+using WiredWindow = test::RealBoxesWindow;
 
 // The program itself, on the offscreen platform, with a home of its own below `root`.
 struct RealProgram {

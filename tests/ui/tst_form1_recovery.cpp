@@ -9,6 +9,7 @@
 #include "support/FakeTimers.h"
 #include "support/FileBytes.h"
 #include "support/MainWindowFixture.h"
+#include "support/NumberedItems.h"
 #include "ui/EditCommands.h"
 #include "ui/FileCommands.h"
 #include "ui/Form2.h"
@@ -29,12 +30,7 @@ using namespace tavrik;
 
 namespace {
 
-std::vector<Item> numbered(int n) {
-    std::vector<Item> items;
-    for (int i = 1; i <= n; ++i)
-        items.push_back(Item::withEmptyRecord(u"q%1"_s.arg(i), u"a%1"_s.arg(i), {}, u"0"_s));
-    return items;
-}
+using test::numbered;
 
 // Timers that run only when the test says so, keeping what each would run.
 class HeldTimers : public TickTimerFactory {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/FakeTimers.h"
 #include "support/MainWindowFixture.h"
+#include "support/NumberedItems.h"
 #include "ui/Form11.h"
 #include "ui/Form2.h"
 #include "ui/Form6.h"
@@ -26,12 +27,7 @@ using namespace tavrik;
 
 namespace {
 
-std::vector<Item> numbered(int n) {
-    std::vector<Item> items;
-    for (int i = 1; i <= n; ++i)
-        items.push_back(Item::withEmptyRecord(u"q%1"_s.arg(i), u"a%1"_s.arg(i), {}, u"0"_s));
-    return items;
-}
+using test::numbered;
 
 // A main window on fakes with its drill on hand-driven timers.
 struct Drill : test::MainWindowFixture {

@@ -91,16 +91,10 @@ private slots:
     // unselected and the others deleted with real boxes answered. The program goes on, the
     // window stays with the one entry left, and closing it brings the main window back.
     void deletingSomeCandidatesAfterADrillKeepsTheProgram() {
-        MessageBoxPrompter prompter;
-        test::FakeFileChooser files;
-        test::FakeColorChooser colors;
-        test::FakeClock clock;
-        test::FakeRandomSource random;
-        SettingsStore settings;
-        Services services{prompter, files, colors, clock, random, settings};
-        OptionsModel options;
-        GroupDocument document;
-        Form1 window(services, options, document);
+        test::RealBoxesWindow wired;
+        Form1& window = wired.window;
+        OptionsModel& options = wired.options;
+        GroupDocument& document = wired.document;
         window.startUp();
         Options o = options.values();
         o.anime = false;
