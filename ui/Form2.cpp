@@ -8,12 +8,13 @@
 #include "model/Options.h"
 #include "model/ShownText.h"
 #include "model/TimeTexts.h"
+#include "ui/Announcement.h"
 #include "ui/Form11.h"
 #include "ui/Form2Units.h"
 #include "ui/Form6.h"
 #include "ui/Prompter.h"
-#include "ui/ShownBoxText.h"
 #include "ui/Services.h"
+#include "ui/ShownBoxText.h"
 #include "ui/TickTimer.h"
 #include "ui/WindowHints.h"
 #include "ui/WindowPlacement.h"
@@ -41,9 +42,6 @@ namespace tavrik {
 using namespace drillwindow;
 
 namespace {
-
-// The two animations' steps, in 1/1440 inch per tick.
-constexpr int SlideOutStep = 300, SlideInStep = 200;
 
 QString limitMessage(PassedLimit limit) {
     return limit == PassedLimit::WholeDrill
@@ -78,35 +76,6 @@ QAccessibleInterface* windowAccessible(const QString& className, QObject* object
     return nullptr;
 }
 
-void notifyAccessible(QWidget* widget, QAccessible::Event kind) {
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleEvent event(widget, kind);
-    QAccessible::updateAccessibility(&event);
-}
-
-// Says `text` to a screen reader through a label of `window` whose name is the text: out of
-// sight but not hidden, so that the change of its name is sent.
-void announceIn(QWidget& window, const QString& text) {
-    auto* label = window.findChild<QLabel*>(u"announcement"_s, Qt::FindDirectChildrenOnly);
-    if (!label) {
-        label = new QLabel(&window);
-        label->setObjectName(u"announcement"_s);
-        label->setGeometry(0, 0, 1, 1);
-        label->lower();
-        label->show();
-    }
-    label->setAccessibleName(text);
-    notifyAccessible(label, QAccessible::NameChanged);
-}
-
-void describe(QWidget* widget, const QString& description) {
-    if (widget->accessibleDescription() == description)
-        return;
-    widget->setAccessibleDescription(description);
-    notifyAccessible(widget, QAccessible::DescriptionChanged);
-}
-
 } // namespace
 
 Form2* Form2::start(DrillHost host) {
@@ -135,7 +104,8 @@ Form2* Form2::start(DrillHost host) {
 
 Form2::Form2(DrillHost host)
     : QWidget(nullptr), host_(std::move(host)),
-      session_(host_.main.document.items(), host_.main.options, host_.main.services.random) {
+      session_(host_.main.document.items(), host_.main.options, host_.main.services.random),
+      memoKeeper_(*this), slides_(*this, host_.timers, slideMarks()) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(windowAccessible);
         return true;
@@ -151,8 +121,6 @@ Form2::Form2(DrillHost host)
     // A window manager may draw its buttons all the same; closing then is 終了 (closeEvent).
     askForTitleWithoutButtons(*this, false);
 
-    answerSlide_ = host_.timers.create(*this, 10, [this] { answerSlideTick(); });
-    switchingSlide_ = host_.timers.create(*this, 10, [this] { switchingTick(); });
     clockTimer_ = host_.timers.create(*this, 100, [this] { clockTick(); });
 
     createControls();
@@ -162,7 +130,17 @@ Form2::Form2(DrillHost host)
 }
 
 Form2::~Form2() {
-    delete memo_;
+    memoKeeper_.close();
+}
+
+// Where the slides reach their marks, the session moves on.
+DrillSlides::Marks Form2::slideMarks() {
+    return {[this] { act(session_.answerArrived()); },
+            [this] {
+                act(session_.switchMidway());
+                return !ended_;
+            },
+            [this] { act(session_.switchFinished()); }};
 }
 
 // The user's acts go to the session.
@@ -187,14 +165,6 @@ void Form2::wire() {
             [this] { act(session_.judge(Judgement::Incorrect)); });
     connect(flagButton_, &QPushButton::clicked, this, [this] { act(session_.flag()); });
     connect(endButton_, &QPushButton::clicked, this, [this] { act(session_.end()); });
-}
-
-int Form2::centreLeftTwips() const {
-    return innerWidth_ / 2 - boxWidth_ / 2;
-}
-
-int Form2::answerTargetTwips() const {
-    return questionTop_ + boxHeight_ + 40;
 }
 
 const Options& Form2::options() const {
@@ -223,12 +193,6 @@ void Form2::setBoxText(QWidget* box, const QString& text) {
     showInBox(*box, text);
 }
 
-bool Form2::answerSlideActive() const {
-    return answerSlide_->isActive();
-}
-bool Form2::switchingActive() const {
-    return switchingSlide_->isActive();
-}
 bool Form2::clockActive() const {
     return clockTimer_->isActive();
 }
@@ -236,6 +200,7 @@ bool Form2::clockActive() const {
 void Form2::begin() {
     const Options& o = options();
     const size_t set = size_t(session_.boxSet());
+    slides_.setBoxes(questionBox(), answerBox());
     for (size_t s = 0; s < 2; ++s) {
         questionBoxes_[s]->setVisible(s == set);
         answerBoxes_[s]->hide();
@@ -255,27 +220,9 @@ void Form2::begin() {
 
     show();
     activateWindow();
-    if (options().memo) {
-        memo_ = new Form11(this);
-        // Placed before it is shown, so it does not jump, and again once it has its size.
-        placeMemo();
-        memo_->show();
-        placeMemo();
-        // The drill keeps the keyboard.
-        activateWindow();
-        // Presses and keys on the drill put the memo aside and back (eventFilter).
-        qApp->installEventFilter(this);
-    }
+    if (options().memo)
+        memoKeeper_.open();
     host_.main.view.setStatusText(QString());
-}
-
-// By both frames, each known only once its window is shown: again when either arrives.
-void Form2::placeMemo() {
-    placeByOuterSize(*memo_, [this](QSize memo) {
-        const QRect drill = frameGeometry();
-        return QPoint(drill.left() + drill.width() - memo.width() + px(200),
-                      drill.top() + drill.height() - memo.height() + px(200));
-    });
 }
 
 void Form2::showEvent(QShowEvent* event) {
@@ -286,15 +233,7 @@ void Form2::showEvent(QShowEvent* event) {
         placeByOuterSize(*this, [this, main](QSize outer) {
             if (!main)
                 return frameGeometry().topLeft();
-            // The memo follows each placement of the drill, once it has moved.
-            if (memo_)
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (memo_)
-                            placeMemo();
-                    },
-                    Qt::QueuedConnection);
+            memoKeeper_.followDrill();
             const QScreen* screen = main->screen() ? main->screen() : this->screen();
             return centreOverWindow(outer, main->frameGeometry(),
                                     screen ? screen->size() : QSize(1024, 768));
@@ -374,11 +313,8 @@ void Form2::showScreen(const DrillScreen& s, DrillControl focus) {
         if (!w.visible && !w.widget->isHidden())
             w.widget->hide();
     }
-    if (s.questionButtons) {
-        // The answer waits under the question for the next reveal.
-        answerTop_ = questionTop_;
-        placeAnswerBox();
-    }
+    if (s.questionButtons)
+        slides_.tuckAnswer();
 
     if (!s.clockRunning) {
         clockTimer_->stop();
@@ -424,8 +360,8 @@ void Form2::announce(const DrillOutcome& outcome, const DrillScreen& s) {
     case DrillAnnouncement::Limit: {
         // What a screen reader says on reaching 解答 or the typed-answer box, too.
         const QString question = s.number + u"　問題："_s + shownText(s.question) + note;
-        describe(revealButton_, question);
-        describe(typedAnswerBox(), question);
+        describeAloud(*revealButton_, question);
+        describeAloud(*typedAnswerBox(), question);
         text = outcome.announcement == DrillAnnouncement::Limit ? limitMessage(outcome.limit)
                                                                 : judged + question;
         break;
@@ -435,8 +371,8 @@ void Form2::announce(const DrillOutcome& outcome, const DrillScreen& s) {
         if (options().jsaiten)
             answer += u"　"_s + shownText(s.typedAnswer);
         answer += note;
-        describe(correctButton_, answer);
-        describe(incorrectButton_, answer);
+        describeAloud(*correctButton_, answer);
+        describeAloud(*incorrectButton_, answer);
         text = answer;
         break;
     }
@@ -457,105 +393,22 @@ void Form2::openBox(DrillBox box) {
     host_.main.services.prompter.inform(limitMessage(
         box == DrillBox::WholeDrillLimit ? PassedLimit::WholeDrill : PassedLimit::Question));
     inLimitBox_ = false;
-    if (hadKeyboard && hadKeyboard == memo_.data() && memo_->isVisible())
-        memo_->activateWindow();
-    else if (isVisible())
+    if (!memoKeeper_.takeKeyboardBack(hadKeyboard) && isVisible())
         activateWindow();
 }
 
 void Form2::startMotion(DrillMotion motion) {
-    switch (motion) {
-    case DrillMotion::AnswerSlide:
-        answerTop_ = options().anime ? questionTop_ : answerTargetTwips();
-        placeAnswerBox();
-        answerSlide_->start();
-        return;
-    case DrillMotion::SkipForward:
-    case DrillMotion::SkipBackward:
-        // The old question vanishes at once; only the new one slides in.
-        questionLeft_ = motion == DrillMotion::SkipForward ? -boxWidth_ : innerWidth_;
-        placeQuestionBox();
-        slidePhase_ =
-            motion == DrillMotion::SkipForward ? SlidePhase::OutForward : SlidePhase::OutBackward;
-        switchingSlide_->start();
-        return;
-    case DrillMotion::QuestionOut:
-        slidePhase_ = SlidePhase::OutForward;
-        switchingSlide_->start();
-        return;
-    case DrillMotion::None:
-        return;
-    }
-}
-
-void Form2::placeAnswerBox() {
-    answerBox()->move(px(questionLeft_), px(answerTop_));
-}
-
-void Form2::placeQuestionBox() {
-    questionBox()->move(px(questionLeft_), px(questionTop_));
+    slides_.start(motion, options().anime);
 }
 
 void Form2::answerSlideTick() {
-    if (ended_)
-        return;
-    const int target = answerTargetTwips();
-    if (target > answerTop_) {
-        answerTop_ += (target - answerTop_) / 10;
-        if (answerTop_ >= questionTop_ + boxHeight_ + 30)
-            answerTop_ = target;
-        placeAnswerBox();
-        return;
-    }
-    answerSlide_->stop();
-    act(session_.answerArrived());
+    if (!ended_)
+        slides_.answerTick();
 }
 
 void Form2::switchingTick() {
-    if (ended_)
-        return;
-    const int centre = centreLeftTwips();
-    const auto midway = [this](int left, SlidePhase next) {
-        act(session_.switchMidway());
-        if (ended_)
-            return false;
-        questionLeft_ = left;
-        slidePhase_ = next;
-        return true;
-    };
-    const auto finish = [this] {
-        questionLeft_ = centreLeftTwips();
-        switchingSlide_->stop();
-        placeQuestionBox();
-        act(session_.switchFinished());
-    };
-    switch (slidePhase_) {
-    case SlidePhase::OutForward:
-        if (questionLeft_ + boxWidth_ > 0)
-            questionLeft_ -= SlideOutStep;
-        else if (!midway(innerWidth_, SlidePhase::InFromRight))
-            return;
-        break;
-    case SlidePhase::InFromRight:
-        if (questionLeft_ >= centre + SlideInStep)
-            questionLeft_ -= SlideInStep;
-        else
-            return finish();
-        break;
-    case SlidePhase::OutBackward:
-        if (questionLeft_ < innerWidth_)
-            questionLeft_ += SlideInStep;
-        else if (!midway(-boxWidth_, SlidePhase::InFromLeft))
-            return;
-        break;
-    case SlidePhase::InFromLeft:
-        if (questionLeft_ <= centre - SlideInStep)
-            questionLeft_ += SlideInStep;
-        else
-            return finish();
-        break;
-    }
-    placeQuestionBox();
+    if (!ended_)
+        slides_.switchingTick();
 }
 
 void Form2::clockTick() {
@@ -572,10 +425,9 @@ void Form2::closeDrill() {
     if (ended_)
         return;
     ended_ = true;
-    answerSlide_->stop();
-    switchingSlide_->stop();
+    slides_.stop();
     clockTimer_->stop();
-    delete memo_;
+    memoKeeper_.close();
 
     std::vector<int> rows;
     for (int p = 0; p < session_.candidates().count(); ++p)
@@ -607,25 +459,7 @@ void Form2::closeEvent(QCloseEvent* event) {
     act(session_.end());
 }
 
-// The memo stays in front of the drill, over 削除候補 and 終了: a mouse press on the drill puts
-// it aside, and the next press or a key on the drill brings it back where it was.
-void Form2::memoAsideOrBack(const QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        memo_->show();
-        return;
-    }
-    // One press reaches the filter once for each widget it travels up through.
-    const quint64 time = static_cast<const QInputEvent*>(event)->timestamp();
-    if (time == lastMemoToggle_)
-        return;
-    lastMemoToggle_ = time;
-    memo_->setVisible(!memo_->isVisible());
-}
-
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
-    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) && memo_ &&
-        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
-        memoAsideOrBack(event);
     if (auto* button = qobject_cast<QPushButton*>(watched)) {
         if (event->type() == QEvent::Shortcut) {
             // The two button sets share their access keys and only one is ever shown: the
@@ -643,7 +477,7 @@ bool Form2::eventFilter(QObject* watched, QEvent* event) {
         }
         // The focus waits on 終了 while the questions change over; Enter or Space pressed on
         // there to reach the next question must not end the drill.
-        if (button == endButton_ && switchingSlide_->isActive() &&
+        if (button == endButton_ && slides_.switching() &&
             (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)

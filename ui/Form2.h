@@ -6,7 +6,9 @@
 #include "drill/DrillSession.h"
 #include "drill/DrillView.h"
 #include "ui/DrillHost.h"
+#include "ui/DrillSlides.h"
 #include "ui/Form11.h"
+#include "ui/MemoKeeper.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,10 +25,6 @@ namespace tavrik {
 class TickTimer;
 struct Options;
 
-// The switching slide: the old question leaves (forward to the left, backward to the right),
-// then the new one enters from the other side.
-enum class SlidePhase { OutForward, InFromRight, OutBackward, InFromLeft };
-
 class Form2 : public QWidget, private DrillView {
     Q_OBJECT
 public:
@@ -38,21 +36,21 @@ public:
     ~Form2() override;
 
     const DrillSession& session() const { return session_; }
-    Form11* memoWindow() const { return memo_; }
-    SlidePhase slidePhase() const { return slidePhase_; }
+    Form11* memoWindow() const { return memoKeeper_.window(); }
+    SlidePhase slidePhase() const { return slides_.phase(); }
 
     // The three boxes of the set in use.
     QWidget* questionBox() const;
     QWidget* answerBox() const;
     QLineEdit* typedAnswerBox() const;
     // Positions the animations work in, 1/1440 inch inside the window.
-    int questionLeftTwips() const { return questionLeft_; }
-    int centreLeftTwips() const;
-    double answerTopTwips() const { return answerTop_; }
-    int answerTargetTwips() const;
+    int questionLeftTwips() const { return slides_.questionLeft(); }
+    int centreLeftTwips() const { return slides_.centreLeft(); }
+    double answerTopTwips() const { return slides_.answerTop(); }
+    int answerTargetTwips() const { return slides_.answerTarget(); }
 
-    bool answerSlideActive() const;
-    bool switchingActive() const;
+    bool answerSlideActive() const { return slides_.answerSliding(); }
+    bool switchingActive() const { return slides_.switching(); }
     bool clockActive() const;
 
 public slots:
@@ -82,22 +80,18 @@ private:
     // Builds the controls (Form2Controls.cpp).
     void createControls();
     void wire();
+    DrillSlides::Marks slideMarks();
     void layOut();
     void begin();
-    void placeMemo();
-    void memoAsideOrBack(const QEvent* event);
     QWidget* control(DrillControl control) const;
     void showNoteLine(const QString& note);
     void showRecord(const DrillRecord& record);
-    void placeQuestionBox();
-    void placeAnswerBox();
     QString boxText(const QWidget* box) const;
     void setBoxText(QWidget* box, const QString& text);
     const Options& options() const;
 
     DrillHost host_;
     DrillSession session_;
-    SlidePhase slidePhase_ = SlidePhase::OutForward;
     // The showing of a question the clock was last started for.
     int clockShowing_ = -1;
     // A limit's box is open.
@@ -106,8 +100,6 @@ private:
     bool rightPressed_ = false;
     bool ended_ = false;
     bool placed_ = false;
-    // The mouse press that last put the memo aside or back.
-    quint64 lastMemoToggle_ = ~quint64(0);
 
     QLabel* numberLabel_ = nullptr;
     std::array<QWidget*, 2> questionBoxes_{}; // Text1(0), Text1(1), by box set
@@ -126,19 +118,10 @@ private:
     std::array<QLabel*, 4> recordLabels_{}; // syukaisu, seikaisu, seitou, heikint
     // The window that takes over when the drill ends.
     QPointer<QWidget> successor_;
-    QPointer<Form11> memo_;
+    MemoKeeper memoKeeper_;
 
-    std::unique_ptr<TickTimer> answerSlide_;
-    std::unique_ptr<TickTimer> switchingSlide_;
+    DrillSlides slides_;
     std::unique_ptr<TickTimer> clockTimer_;
-
-    // Layout, in 1/1440 inch inside the window.
-    int innerWidth_ = 0;
-    int boxWidth_ = 0;
-    int boxHeight_ = 0;
-    int questionTop_ = 0;
-    int questionLeft_ = 0;
-    double answerTop_ = 0;
 };
 
 } // namespace tavrik

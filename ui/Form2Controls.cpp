@@ -162,18 +162,16 @@ void Form2::createControls() {
 // The load step's layout, worked out in 1/1440 inch. Heights grow to what the fonts need, so
 // no text is clipped in a font other than the one the design was drawn with.
 void Form2::layOut() {
-    innerWidth_ = InnerWidth;
-    boxWidth_ = BoxWidth;
-    boxHeight_ = std::max({BoxHeight, twips(questionBoxes_[0]->sizeHint().height()),
-                           twips(typedAnswerBoxes_[0]->sizeHint().height())});
+    int boxHeight = std::max({BoxHeight, twips(questionBoxes_[0]->sizeHint().height()),
+                              twips(typedAnswerBoxes_[0]->sizeHint().height())});
     if (options().sorlm) {
         // The long-text boxes are there to show a few lines at once: at least two full lines
         // of their font, whatever its line height, with the rest of the window moved down.
         const auto* box = static_cast<const QPlainTextEdit*>(questionBoxes_[1]);
         const int margins =
             2 * box->frameWidth() + 2 * int(std::ceil(box->document()->documentMargin()));
-        boxHeight_ = std::max({boxHeight_, twips(2 * textLineHeight(box->font()) + margins),
-                               twips(typedAnswerBoxes_[1]->sizeHint().height())});
+        boxHeight = std::max({boxHeight, twips(2 * textLineHeight(box->font()) + margins),
+                              twips(typedAnswerBoxes_[1]->sizeHint().height())});
     }
 
     numberLabel_->setText(u"問題No.0 /0"_s);
@@ -181,18 +179,18 @@ void Form2::layOut() {
     numberLabel_->move(px(Label1Left), px(Label1Top));
     const int label1Bottom = Label1Top + twips(numberLabel_->height());
 
-    questionLeft_ = centreLeftTwips();
-    questionTop_ = label1Bottom + 50;
+    const int questionTop = label1Bottom + 50;
+    slides_.setLayout(InnerWidth, BoxWidth, boxHeight, questionTop);
+    const int left = slides_.centreLeft();
     for (QWidget* box : {questionBoxes_[0], answerBoxes_[0], questionBoxes_[1], answerBoxes_[1]})
-        setGeometryTwips(box, questionLeft_, questionTop_, boxWidth_, boxHeight_);
-    answerTop_ = questionTop_;
+        setGeometryTwips(box, left, questionTop, BoxWidth, boxHeight);
 
     const int noteHeight = std::max(NoteHeight, twips(noteLine_->fontMetrics().height()));
-    const int noteTop = questionTop_ + boxHeight_ + 50 + boxHeight_ + 50;
-    setGeometryTwips(noteLine_, questionLeft_, noteTop, NoteWidth, noteHeight);
+    const int noteTop = questionTop + boxHeight + 50 + boxHeight + 50;
+    setGeometryTwips(noteLine_, left, noteTop, NoteWidth, noteHeight);
 
     for (QLineEdit* typed : typedAnswerBoxes_)
-        setGeometryTwips(typed, centreLeftTwips(), answerTargetTwips(), boxWidth_, boxHeight_);
+        setGeometryTwips(typed, left, slides_.answerTarget(), BoxWidth, boxHeight);
 
     // Buttons are as wide as their longest caption needs; 解答 and 正解 have two each.
     const int c1Width = std::max({Command1Width, captionTwips(*revealButton_, revealCaption),
@@ -204,13 +202,12 @@ void Form2::layOut() {
         std::max({MoveWidth, captionTwips(*previousButton_, previousButton_->text()),
                   captionTwips(*nextButton_, nextButton_->text())});
     const int c1Top = noteTop + noteHeight + 50;
-    setGeometryTwips(revealButton_, (innerWidth_ - c1Width) / 2, c1Top, c1Width, Command1Height);
-    setGeometryTwips(previousButton_, questionLeft_, c1Top, moveWidth, MoveHeight);
-    setGeometryTwips(nextButton_, questionLeft_ + boxWidth_ - moveWidth, c1Top, moveWidth,
-                     MoveHeight);
-    setGeometryTwips(correctButton_, innerWidth_ / 2 - judgeWidth - 10, c1Top, judgeWidth,
+    setGeometryTwips(revealButton_, (InnerWidth - c1Width) / 2, c1Top, c1Width, Command1Height);
+    setGeometryTwips(previousButton_, left, c1Top, moveWidth, MoveHeight);
+    setGeometryTwips(nextButton_, left + BoxWidth - moveWidth, c1Top, moveWidth, MoveHeight);
+    setGeometryTwips(correctButton_, InnerWidth / 2 - judgeWidth - 10, c1Top, judgeWidth,
                      JudgeHeight);
-    setGeometryTwips(incorrectButton_, innerWidth_ / 2 + 10, c1Top, judgeWidth, JudgeHeight);
+    setGeometryTwips(incorrectButton_, InnerWidth / 2 + 10, c1Top, judgeWidth, JudgeHeight);
 
     const int frameTop = c1Top + Command1Height + 200;
     setGeometryTwips(recordFrame_, FrameLeft, frameTop, FrameWidth, FrameHeight);
@@ -231,7 +228,7 @@ void Form2::layOut() {
     setGeometryTwips(flagButton_, Command6Left, c7Top - 100 - Command6Height, c6Width,
                      Command6Height);
 
-    setFixedSize(px(innerWidth_), px(frameBottom + 200));
+    setFixedSize(px(InnerWidth), px(frameBottom + 200));
 }
 
 } // namespace tavrik

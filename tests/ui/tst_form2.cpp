@@ -172,6 +172,8 @@ private slots:
     void nextAndPreviousWithoutCounting_data();
     void nextAndPreviousWithoutCounting();
     void candidatesGoToTheDeletionWindow();
+    void deletionWindowAfterADrillTakesItsAccessKeys_data();
+    void deletionWindowAfterADrillTakesItsAccessKeys();
     void flaggingLeavesTheFocusWhereTheQuestionNeedsIt_data();
     void flaggingLeavesTheFocusWhereTheQuestionNeedsIt();
     void endingWithARevealedAnswerKeepsTheRecord();
@@ -1073,6 +1075,33 @@ void TestForm2::candidatesGoToTheDeletionWindow() {
                 ->text()
                 .startsWith(u"出題が終了しました。削除候補に挙がっている問題があります。"_s));
     deletion->findChild<QPushButton*>(u"Command2"_s)->click();
+    QVERIFY(d.window.isVisible());
+}
+
+void TestForm2::deletionWindowAfterADrillTakesItsAccessKeys_data() {
+    QTest::addColumn<bool>("memo");
+    QTest::newRow("without the memo") << false;
+    // The drill's watch on presses for the memo must end with the drill: its own access keys
+    // are the deletion window's, 削除(&D) and 終了(&E).
+    QTest::newRow("with the memo") << true;
+}
+
+void TestForm2::deletionWindowAfterADrillTakesItsAccessKeys() {
+    QFETCH(bool, memo);
+    Drill d(3);
+    d.set([&](Options& o) {
+        o.memo = memo;
+        o.anime = false;
+    });
+    QVERIFY(d.start());
+    d.b(u"Command6"_s)->click();
+    d.b(u"Command7"_s)->click();
+    Form6* deletion = d.deletionWindow();
+    QVERIFY(deletion && deletion->isVisible());
+    deletion->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), deletion);
+    QTest::keyClick(deletion, Qt::Key_E, Qt::AltModifier);
+    QVERIFY(deletion->isHidden());
     QVERIFY(d.window.isVisible());
 }
 
