@@ -23,15 +23,11 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcutEvent>
 #include <QShowEvent>
 #include <cmath>
 
@@ -56,15 +52,6 @@ QString judgementText(Judgement judgement) {
 
 QColor toQColor(ColorValue v) {
     return QColor(redOf(v), greenOf(v), blueOf(v));
-}
-
-bool isRightButton(const QEvent* event, QEvent::Type type) {
-    return event->type() == type &&
-           static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
-}
-
-bool isShownAndEnabled(const QWidget* w) {
-    return !w->isHidden() && w->isEnabled();
 }
 
 // A plain top-level widget would be a "client" to a screen reader; these two are windows.
@@ -105,7 +92,10 @@ Form2* Form2::start(DrillHost host) {
 Form2::Form2(DrillHost host)
     : QWidget(nullptr), host_(std::move(host)),
       session_(host_.main.document.items(), host_.main.options, host_.main.services.random),
-      memoKeeper_(*this), slides_(*this, host_.timers, slideMarks()) {
+      memoKeeper_(*this), slides_(*this, host_.timers, slideMarks()),
+      inputFilter_({[this] { act(session_.switchConfident()); },
+                    [this](bool typed) { act(session_.showTypedAnswer(typed)); },
+                    [this] { return slides_.switching(); }}) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(windowAccessible);
         return true;
@@ -148,7 +138,7 @@ void Form2::wire() {
     for (QLineEdit* typed : typedAnswerBoxes_) {
         // Enter is not typed into the box: it takes the focus to 解答.
         connect(typed, &QLineEdit::returnPressed, this, [this] {
-            if (isShownAndEnabled(revealButton_))
+            if (!revealButton_->isHidden() && revealButton_->isEnabled())
                 revealButton_->setFocus(Qt::OtherFocusReason);
         });
         connect(typed, &QLineEdit::textChanged, this, [this, typed](const QString& text) {
@@ -457,61 +447,6 @@ void Form2::closeDrill() {
 void Form2::closeEvent(QCloseEvent* event) {
     event->ignore();
     act(session_.end());
-}
-
-bool Form2::eventFilter(QObject* watched, QEvent* event) {
-    if (auto* button = qobject_cast<QPushButton*>(watched)) {
-        if (event->type() == QEvent::Shortcut) {
-            // The two button sets share their access keys and only one is ever shown: the
-            // key goes to the shown one, pressed at once rather than after a delay. The act
-            // moves the focus itself, in one step.
-            const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
-            for (QPushButton* b : {revealButton_, previousButton_, nextButton_, correctButton_,
-                                   incorrectButton_, flagButton_, endButton_}) {
-                if (isShownAndEnabled(b) && QKeySequence::mnemonic(b->text()) == key) {
-                    b->click();
-                    break;
-                }
-            }
-            return true;
-        }
-        // The focus waits on 終了 while the questions change over; Enter or Space pressed on
-        // there to reach the next question must not end the drill.
-        if (button == endButton_ && slides_.switching() &&
-            (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
-                return true;
-        }
-        if (button == revealButton_) {
-            if (isRightButton(event, QEvent::MouseButtonRelease))
-                rightPressed_ = false;
-            // Each press of the right button switches, also the second of a quick pair, which
-            // may come as a double click alone or after its press.
-            const bool press = isRightButton(event, QEvent::MouseButtonPress);
-            if (press || (isRightButton(event, QEvent::MouseButtonDblClick) && !rightPressed_)) {
-                rightPressed_ = true;
-                act(session_.switchConfident());
-                return true;
-            }
-            // The menu key does from the keyboard what the right button does.
-            if (event->type() == QEvent::ContextMenu &&
-                static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-                act(session_.switchConfident());
-                return true;
-            }
-        }
-        return false;
-    }
-    if (event->type() != QEvent::MouseButtonRelease ||
-        static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-        return false;
-    if (watched == answerBoxes_[0] ||
-        watched == static_cast<QPlainTextEdit*>(answerBoxes_[1])->viewport())
-        act(session_.showTypedAnswer(true));
-    else if (watched == typedAnswerBoxes_[0] || watched == typedAnswerBoxes_[1])
-        act(session_.showTypedAnswer(false));
-    return false;
 }
 
 } // namespace tavrik

@@ -6,6 +6,7 @@
 #include "drill/DrillSession.h"
 #include "drill/DrillView.h"
 #include "ui/DrillHost.h"
+#include "ui/DrillInputFilter.h"
 #include "ui/DrillSlides.h"
 #include "ui/Form11.h"
 #include "ui/MemoKeeper.h"
@@ -64,7 +65,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     // The window manager's close (Alt+F4) ends the drill as 終了 does.
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit Form2(DrillHost host);
@@ -96,8 +96,6 @@ private:
     int clockShowing_ = -1;
     // A limit's box is open.
     bool inLimitBox_ = false;
-    // The right button is down on 解答 since a press that switched.
-    bool rightPressed_ = false;
     bool ended_ = false;
     bool placed_ = false;
 
@@ -121,6 +119,7 @@ private:
     MemoKeeper memoKeeper_;
 
     DrillSlides slides_;
+    DrillInputFilter inputFilter_;
     std::unique_ptr<TickTimer> clockTimer_;
 };
 

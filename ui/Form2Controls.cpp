@@ -110,15 +110,15 @@ void Form2::createControls() {
         typed->setAccessibleName(u"回答欄"_s);
         typed->hide();
         typedAnswerBoxes_[s] = typed;
-        typed->installEventFilter(this);
+        inputFilter_.watchClicks(typed, false);
     }
     // The answer slides out from under the question, over the typed answer.
     for (QWidget* w : std::initializer_list<QWidget*>{typedAnswerBoxes_[0], typedAnswerBoxes_[1],
                                                       answerBoxes_[0], answerBoxes_[1],
                                                       questionBoxes_[0], questionBoxes_[1]})
         w->raise();
-    answerBoxes_[0]->installEventFilter(this);
-    static_cast<QPlainTextEdit*>(answerBoxes_[1])->viewport()->installEventFilter(this);
+    inputFilter_.watchClicks(answerBoxes_[0], true);
+    inputFilter_.watchClicks(static_cast<QPlainTextEdit*>(answerBoxes_[1])->viewport(), true);
 
     noteLine_ = new QLabel(this);
     noteLine_->setObjectName(u"bikouh"_s);
@@ -129,7 +129,6 @@ void Form2::createControls() {
         b->setObjectName(name);
         // Enter (and Space) on a focused button presses it, also outside a dialog.
         b->setAutoDefault(true);
-        b->installEventFilter(this);
         return b;
     };
     revealButton_ = button(u"Command1"_s, revealCaption);
@@ -141,6 +140,9 @@ void Form2::createControls() {
     endButton_ = button(u"Command7"_s, u"終了(&E)"_s);
     correctButton_->hide();
     incorrectButton_->hide();
+    inputFilter_.watchButtons({revealButton_, previousButton_, nextButton_, correctButton_,
+                               incorrectButton_, flagButton_, endButton_},
+                              revealButton_, endButton_);
 
     recordFrame_ = new QGroupBox(u"記録"_s, this);
     recordFrame_->setObjectName(u"Frame1"_s);
