@@ -9,7 +9,6 @@
 #include "model/ShownText.h"
 #include "model/TimeTexts.h"
 #include "ui/Announcement.h"
-#include "ui/Form11.h"
 #include "ui/Form2Units.h"
 #include "ui/Form6.h"
 #include "ui/Prompter.h"
@@ -25,11 +24,9 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -173,16 +170,6 @@ QLineEdit* Form2::typedAnswerBox() const {
     return typedAnswerBoxes_[size_t(session_.boxSet())];
 }
 
-QString Form2::boxText(const QWidget* box) const {
-    if (const auto* line = qobject_cast<const QLineEdit*>(box))
-        return line->text();
-    return static_cast<const QPlainTextEdit*>(box)->toPlainText();
-}
-
-void Form2::setBoxText(QWidget* box, const QString& text) {
-    showInBox(*box, text);
-}
-
 bool Form2::clockActive() const {
     return clockTimer_->isActive();
 }
@@ -261,8 +248,8 @@ void Form2::showScreen(const DrillScreen& s, DrillControl focus) {
         numberLabel_->setText(s.number);
         numberLabel_->adjustSize();
     }
-    setBoxText(questionBox(), s.question);
-    setBoxText(answerBox(), s.answer);
+    showInBox(*questionBox(), s.question);
+    showInBox(*answerBox(), s.answer);
     showNoteLine(shownText(s.noteLine));
     showRecord(s.record);
     revealButton_->setText(s.confident ? confidentRevealCaption : revealCaption);

@@ -86,8 +86,6 @@ private:
     QWidget* control(DrillControl control) const;
     void showNoteLine(const QString& note);
     void showRecord(const DrillRecord& record);
-    QString boxText(const QWidget* box) const;
-    void setBoxText(QWidget* box, const QString& text);
     const Options& options() const;
 
     DrillHost host_;

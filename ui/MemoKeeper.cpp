@@ -58,7 +58,8 @@ bool MemoKeeper::takeKeyboardBack(const QWidget* hadKeyboard) {
 }
 
 void MemoKeeper::close() {
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
     delete memo_;
 }
 
