@@ -89,10 +89,7 @@ Form2* Form2::start(DrillHost host) {
 Form2::Form2(DrillHost host)
     : QWidget(nullptr), host_(std::move(host)),
       session_(host_.main.document.items(), host_.main.options, host_.main.services.random),
-      memoKeeper_(*this), slides_(*this, host_.timers, slideMarks()),
-      inputFilter_({[this] { act(session_.switchConfident()); },
-                    [this](bool typed) { act(session_.showTypedAnswer(typed)); },
-                    [this] { return slides_.switching(); }}) {
+      memoKeeper_(*this), slides_(*this, host_.timers, slideMarks()), inputFilter_(inputActs()) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(windowAccessible);
         return true;
@@ -128,6 +125,12 @@ DrillSlides::Marks Form2::slideMarks() {
                 return !ended_;
             },
             [this] { act(session_.switchFinished()); }};
+}
+
+DrillInputFilter::Acts Form2::inputActs() {
+    return {[this] { act(session_.switchConfident()); },
+            [this](bool typed) { act(session_.showTypedAnswer(typed)); },
+            [this] { return slides_.switching(); }};
 }
 
 // The user's acts go to the session.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The drill window: shows the drill session's question, answer and record, runs its two
-// slides and its clock, and hands the user's acts to the session.
+// The drill window: shows the drill session's question, answer and record, moves its boxes
+// in the two slides (DrillSlides), runs its clock, and hands the user's acts to the session,
+// also those its keys and presses mean (DrillInputFilter). The memo beside it is kept by a
+// MemoKeeper.
 
 #include "drill/DrillSession.h"
 #include "drill/DrillView.h"
@@ -81,6 +83,7 @@ private:
     void createControls();
     void wire();
     DrillSlides::Marks slideMarks();
+    DrillInputFilter::Acts inputActs();
     void layOut();
     void begin();
     QWidget* control(DrillControl control) const;
