@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -154,12 +155,21 @@ void Form6::placeOver(QWidget& other) {
 
 void Form6::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (placeOver_ && !event->spontaneous())
+    if (event->spontaneous())
+        return;
+    if (overFrame_) {
+        placeByOuterSize(*this, [frame = *overFrame_, screen = overScreen_](QSize outer) {
+            return centreOverWindow(outer, frame, screen);
+        });
+    } else if (placeOver_) {
         centreOverWindow(*this, *placeOver_);
+    }
 }
 
 void Form6::showAfterDrill(QWidget& over) {
     placeOver(over);
+    overFrame_ = over.frameGeometry();
+    overScreen_ = over.screen() ? over.screen()->size() : QSize(1024, 768);
     selectAllEntries();
     applySchemeColors();
     setWindowModality(Qt::NonModal);

@@ -7,6 +7,9 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QRect>
+
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -63,6 +66,10 @@ private:
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
     QPointer<QWidget> placeOver_;
+    // After a drill: the drill window's frame as it was when the drill ended. Once that window
+    // is hidden the window manager takes its frame back, and Qt then reports the bare window.
+    std::optional<QRect> overFrame_;
+    QSize overScreen_;
     bool closed_ = false;
 };
 

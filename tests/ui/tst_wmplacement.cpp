@@ -76,6 +76,21 @@ bool stackedAbove(const QWidget& upper, const QWidget& lower) {
     return at(upper) < qsizetype(order.size()) && at(lower) < at(upper);
 }
 
+// Where the drill window goes: centred over the main window, both by their frames.
+QPoint centredOverMain(const QWidget& drill, const QWidget& main) {
+    return centreOverWindow(drill.frameGeometry().size(), main.frameGeometry(),
+                            drill.screen()->size());
+}
+
+// Where the memo goes: over the drill's lower right corner by the frames of both, and 200/1440
+// inch beyond it.
+QPoint memoCorner(const QWidget& drill, const QWidget& memo) {
+    const QRect d = drill.frameGeometry();
+    const QSize m = memo.frameGeometry().size();
+    const int beyond = qRound(200 * memo.screen()->logicalDotsPerInchX() / 1440);
+    return {d.left() + d.width() - m.width() + beyond, d.top() + d.height() - m.height() + beyond};
+}
+
 // A shown, framed main window of three items with its drill on hand-driven timers.
 struct DrillOnScreen : test::MainWindowFixture {
     test::ManualTimerFactory timers;
@@ -180,17 +195,8 @@ private slots:
         QVERIFY(drill);
         Form11* memo = drill->memoWindow();
         QVERIFY(memo && waitForFrame(*memo));
-        const auto expected = [&] {
-            const QRect d = drill->frameGeometry();
-            const QSize m = memo->frameGeometry().size();
-            const int beyond = qRound(200 * memo->screen()->logicalDotsPerInchX() / 1440);
-            return QPoint(d.left() + d.width() - m.width() + beyond,
-                          d.top() + d.height() - m.height() + beyond);
-        };
-        QTRY_COMPARE(drill->frameGeometry().topLeft(),
-                     centreOverWindow(drill->frameGeometry().size(), f.window.frameGeometry(),
-                                      drill->screen()->size()));
-        QTRY_COMPARE(memo->frameGeometry().topLeft(), expected());
+        QTRY_COMPARE(drill->frameGeometry().topLeft(), centredOverMain(*drill, f.window));
+        QTRY_COMPARE(memo->frameGeometry().topLeft(), memoCorner(*drill, *memo));
         drill->findChild<QPushButton*>(u"Command7"_s)->click();
     }
 
@@ -205,8 +211,11 @@ private slots:
         QVERIFY(memo && waitForFrame(*memo));
         QTRY_VERIFY(stackedAbove(*memo, *drill));
         QTRY_COMPARE(QApplication::activeWindow(), drill);
-        QTest::qWait(100); // placed
-        const QRect frame = memo->frameGeometry();
+        // Placed, by both frames, before the press.
+        QTRY_COMPARE(drill->frameGeometry().topLeft(), centredOverMain(*drill, f.window));
+        QTRY_COMPARE(memo->frameGeometry().topLeft(), memoCorner(*drill, *memo));
+        // Where it was by its own rectangle: Qt may learn the frame of a window shown again late.
+        const QRect placed = memo->geometry();
         QWidget* label = drill->findChild<QWidget*>(u"Label1"_s);
         QTest::mouseClick(label, Qt::LeftButton);
         QVERIFY(memo->isHidden());
@@ -217,7 +226,7 @@ private slots:
         }());
         QTest::mouseClick(label, Qt::LeftButton);
         QTRY_VERIFY(stackedAbove(*memo, *drill));
-        QTRY_COMPARE(memo->frameGeometry(), frame);
+        QTRY_COMPARE(memo->geometry(), placed);
         QCOMPARE(QApplication::activeWindow(), drill);
         drill->findChild<QPushButton*>(u"Command7"_s)->click();
     }
@@ -262,7 +271,9 @@ private slots:
         DrillOnScreen f(false);
         Form2* drill = f.start();
         QVERIFY(drill);
-        QTest::qWait(100); // the drill settles where it is placed
+        QVERIFY(waitForFrame(*drill));
+        // Settled where it is placed, so that the frame read below is its last.
+        QTRY_COMPARE(drill->frameGeometry().topLeft(), centredOverMain(*drill, f.window));
         drill->findChild<QPushButton*>(u"Command6"_s)->click();
         const QRect drillFrame = drill->frameGeometry();
         drill->findChild<QPushButton*>(u"Command7"_s)->click();
