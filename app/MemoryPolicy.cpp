@@ -25,17 +25,6 @@ namespace tavrik {
 
 namespace {
 
-// A field of a /proc/self/status line in KiB, or 0 where the system does not tell.
-long statusKiB(const char* field) {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 bool isFontFile(std::string_view path) {
     if (path.size() < 4 || path[path.size() - 4] != '.')
         return false;
@@ -50,6 +39,16 @@ bool isFontFile(std::string_view path) {
 
 } // namespace
 
+long residentKiB(const char* field) {
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
 void returnLargeBlocksWhenFreed() {
 #if defined(__GLIBC__)
     // glibc's own starting value; setting it at all keeps it from moving.
@@ -59,9 +58,9 @@ void returnLargeBlocksWhenFreed() {
 
 long giveBackFreeHeapPages() {
 #if defined(__GLIBC__)
-    const long before = statusKiB("RssAnon:");
+    const long before = residentKiB("RssAnon:");
     malloc_trim(0);
-    return std::max(0L, before - statusKiB("RssAnon:"));
+    return std::max(0L, before - residentKiB("RssAnon:"));
 #else
     return 0;
 #endif
@@ -85,7 +84,7 @@ long unmapReadFontPages() {
     }
     ::close(fd);
 
-    const long before = statusKiB("RssFile:");
+    const long before = residentKiB("RssFile:");
     std::string_view rest(text);
     while (!rest.empty()) {
         const size_t newline = rest.find('\n');
@@ -110,7 +109,7 @@ long unmapReadFontPages() {
         if (end > start)
             ::madvise(reinterpret_cast<void*>(start), size_t(end - start), MADV_DONTNEED);
     }
-    return std::max(0L, before - statusKiB("RssFile:"));
+    return std::max(0L, before - residentKiB("RssFile:"));
 #else
     return 0;
 #endif
@@ -127,9 +126,9 @@ void IdleMemoryRelease::release() {
     giveBackFreeHeapPages();
     // Reading the list of mappings costs more than half a millisecond: done only once the
     // fonts may have grown by as much as a few glyphs map.
-    if (statusKiB("RssFile:") - fileKiBAfterRelease_ >= FileGrowthKiB) {
+    if (residentKiB("RssFile:") - fileKiBAfterRelease_ >= FileGrowthKiB) {
         unmapReadFontPages();
-        fileKiBAfterRelease_ = statusKiB("RssFile:");
+        fileKiBAfterRelease_ = residentKiB("RssFile:");
     }
 }
 

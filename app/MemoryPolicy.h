@@ -14,6 +14,10 @@ namespace tavrik {
 // large group. Called first thing in main, before any thread starts.
 void returnLargeBlocksWhenFreed();
 
+// A size from the system's account of the process ("RssAnon:", "RssFile:") in KiB; 0 where the
+// system does not tell.
+long residentKiB(const char* field);
+
 // Gives back the heap pages that are wholly free. Opening a group reads the new items before
 // the old ones go, so the old group's strings leave megabytes of free pages in the middle of
 // the heap, which glibc keeps unless asked. Returns the kibibytes given back (an estimate from

@@ -13,7 +13,6 @@
 #include "BenchSeams.h"
 #include "MemoryPolicy.h"
 #include <QApplication>
-#include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
@@ -24,17 +23,6 @@ using namespace Qt::StringLiterals;
 using namespace tavrik;
 
 namespace {
-
-// A resident size from /proc/self/status in KiB; 0 where the system does not tell.
-long residentKiB(const QByteArray& field) {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 long rssAnonKiB() {
     return residentKiB("RssAnon:");
