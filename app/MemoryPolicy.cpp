@@ -66,7 +66,7 @@ long giveBackFreeHeapPages() {
 #endif
 }
 
-long unmapReadFontPages() {
+long dropReadFontPages() {
 #if defined(__linux__)
     // Read with plain calls and parsed in place: the list has hundreds of lines, and this runs
     // at every pause.
@@ -127,7 +127,7 @@ void IdleMemoryRelease::release() {
     // Reading the list of mappings costs more than half a millisecond: done only once the
     // fonts may have grown by as much as a few glyphs map.
     if (residentKiB("RssFile:") - fileKiBAfterRelease_ >= FileGrowthKiB) {
-        unmapReadFontPages();
+        dropReadFontPages();
         fileKiBAfterRelease_ = residentKiB("RssFile:");
     }
 }

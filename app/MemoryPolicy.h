@@ -24,17 +24,17 @@ long residentKiB(const char* field);
 // the resident anonymous memory; 0 where the system does not tell).
 long giveBackFreeHeapPages();
 
-// Unmaps the pages of the font files that the process has read, leaving the files mapped: the
-// next glyph drawn from them reads its pages again from the system's cache. Every glyph that is
+// Drops from the process the pages of the font files it has read. The files stay mapped: the
+// next glyph drawn from them finds its pages again in the system's file cache. Every glyph
 // drawn for the first time makes the system map 64 KiB of its font around the few bytes that
 // are read, so a drill's questions in large bold type alone grew the program by megabytes of
-// fonts it will not read again (the drawn glyphs are kept as images by Qt). Returns the
-// kibibytes unmapped.
-long unmapReadFontPages();
+// fonts it will not read again (Qt keeps the drawn glyphs as images). Returns the kibibytes
+// dropped.
+long dropReadFontPages();
 
 // Calls both of the above once the user has paused: half a second after the last key, click
-// or wheel turn, and once after start-up. The work (a quarter of a millisecond, a millisecond
-// and a half when fonts are unmapped) thus never falls between a key and its answer.
+// or wheel turn, and once after start-up. The work (a quarter of a millisecond; up to two
+// when font pages are dropped) thus never falls between a key and its answer.
 class IdleMemoryRelease : public QObject {
 public:
     // Watches the input of the whole application; the application object must exist.

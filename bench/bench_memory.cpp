@@ -125,9 +125,9 @@ BENCHMARK(BM_MemoryHeapGivenBackAfterOpen)->Unit(benchmark::kMillisecond)->Itera
 
 // The drill's questions in 18-point bold: each glyph drawn for the first time makes the system
 // map about 64 KiB of its font file around the few bytes read. Each iteration draws 300 kanji, 3
-// code points apart as in a text, not drawn before. Timed: unmapping the font pages read, as the
+// code points apart as in a text, not drawn before. Timed: dropping the font pages read, as the
 // program does at a pause. Counters: the file pages mapped by the drawing, and those left mapped
-// after the unmapping.
+// after dropping them.
 void BM_MemoryFontPagesAfterDrawing(benchmark::State& state) {
     QFont font;
     font.setFamilies({u"Noto Sans CJK JP"_s});
@@ -146,7 +146,7 @@ void BM_MemoryFontPagesAfterDrawing(benchmark::State& state) {
         QString text;
         for (int n = 0; n < 300; ++n)
             text += QChar(next = next < u'\u9fa0' ? char16_t(next + 3) : u'\u4e00');
-        unmapReadFontPages();
+        dropReadFontPages();
         const long before = rssFileKiB();
         {
             QPainter painter(&canvas);
@@ -156,7 +156,7 @@ void BM_MemoryFontPagesAfterDrawing(benchmark::State& state) {
         }
         mapped = rssFileKiB() - before;
         state.ResumeTiming();
-        unmapReadFontPages();
+        dropReadFontPages();
         state.PauseTiming();
         left = rssFileKiB() - before;
         state.ResumeTiming();
