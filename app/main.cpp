@@ -119,5 +119,7 @@ int main(int argc, char* argv[]) {
     if (window.isClosed())
         return 0;
     window.show();
+    IdleMemoryRelease memory;
+    memory.releaseSoon();
     return app.exec();
 }

@@ -2,7 +2,8 @@
 // What a run of commands on a full group (32,767 items) in the main window leaves resident: the
 // growth of the process's anonymous memory over sorts of every kind, measured from
 // /proc/self/status after the group is shown. It should stay near zero: nothing a command
-// frees may stay with the process.
+// frees may stay with the process. Beside it, what the program gives back at a pause: the heap
+// an open of the group over itself leaves free, and the font pages that drawing new glyphs maps.
 
 #include "model/GroupSort.h"
 #include "model/ItemTable.h"
@@ -10,8 +11,11 @@
 #include "storage/GroupFile.h"
 
 #include "BenchSeams.h"
+#include "MemoryPolicy.h"
 #include <QApplication>
-#include <QFile>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -20,15 +24,12 @@ using namespace tavrik;
 
 namespace {
 
-// The anonymous resident memory in KiB; 0 where the system does not tell.
 long rssAnonKiB() {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("RssAnon:"))
-            return line.mid(8).trimmed().split(' ').value(0).toLong();
-    return 0;
+    return residentKiB("RssAnon:");
+}
+
+long rssFileKiB() {
+    return residentKiB("RssFile:");
 }
 
 std::vector<Item> fullGroup() {
@@ -48,18 +49,23 @@ std::vector<Item> fullGroup() {
     return items;
 }
 
+// Writes a full group beside the window's settings and opens it there, as the program opens a
+// file: the reader's buffers come and go first. Returns the file's path, empty on failure.
+QString openFullGroup(bench::MainWindowBench& main) {
+    ItemTable written;
+    written.replaceAll(fullGroup());
+    const QString path = main.configDir.filePath(u"group.txt"_s);
+    if (writeGroupFile(written, path).status != GroupWriteStatus::Written ||
+        openGroupFile(main.document.items(), path).itemsRead != ItemTable::MaxItems)
+        return {};
+    return path;
+}
+
 void BM_MemoryAfterSorts(benchmark::State& state) {
     bench::MainWindowBench main(std::make_unique<SeededRandomSource>(7));
-    {
-        // Opened from a file, as the program opens it: the reader's buffers come and go first.
-        ItemTable written;
-        written.replaceAll(fullGroup());
-        const QString path = main.configDir.filePath(u"group.txt"_s);
-        if (writeGroupFile(written, path).status != GroupWriteStatus::Written ||
-            openGroupFile(main.document.items(), path).itemsRead != ItemTable::MaxItems) {
-            state.SkipWithError("group not written and read");
-            return;
-        }
+    if (openFullGroup(main).isEmpty()) {
+        state.SkipWithError("group not written and read");
+        return;
     }
     main.window.show();
     main.window.selectRow(0);
@@ -82,5 +88,82 @@ void BM_MemoryAfterSorts(benchmark::State& state) {
     state.counters["rss_anon_growth_kib"] = double(rssAnonKiB() - before);
 }
 BENCHMARK(BM_MemoryAfterSorts)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// Opening a group reads the new items before the old ones go, so the old strings leave free
+// pages in the middle of the heap. Timed: giving them back, as the program does at a pause.
+// Counters: the anonymous growth over the first open that an open leaves, and what is left of
+// it once given back.
+void BM_MemoryHeapGivenBackAfterOpen(benchmark::State& state) {
+    bench::MainWindowBench main(std::make_unique<SeededRandomSource>(7));
+    const QString path = openFullGroup(main);
+    if (path.isEmpty()) {
+        state.SkipWithError("group not written and read");
+        return;
+    }
+    main.window.show();
+    main.window.selectRow(0);
+    QApplication::processEvents();
+    giveBackFreeHeapPages();
+    const long before = rssAnonKiB();
+    long kept = 0, left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        openGroupFile(main.document.items(), path);
+        main.window.selectRow(0);
+        QApplication::processEvents();
+        kept = rssAnonKiB() - before;
+        state.ResumeTiming();
+        giveBackFreeHeapPages();
+        state.PauseTiming();
+        left = rssAnonKiB() - before;
+        state.ResumeTiming();
+    }
+    state.counters["kept_kib"] = double(kept);
+    state.counters["left_kib"] = double(left);
+}
+BENCHMARK(BM_MemoryHeapGivenBackAfterOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The drill's questions in 18-point bold: each glyph drawn for the first time makes the system
+// map about 64 KiB of its font file around the few bytes read. Each iteration draws 300 kanji, 3
+// code points apart as in a text, not drawn before. Timed: dropping the font pages read, as the
+// program does at a pause. Counters: the file pages mapped by the drawing, and those left mapped
+// after dropping them.
+void BM_MemoryFontPagesAfterDrawing(benchmark::State& state) {
+    QFont font;
+    font.setFamilies({u"Noto Sans CJK JP"_s});
+    font.setPointSize(18);
+    font.setBold(true);
+    if (!QFontInfo(font).family().startsWith(u"Noto Sans CJK"_s)) {
+        state.SkipWithError("Noto Sans CJK JP is not installed");
+        return;
+    }
+    QImage canvas(1200, 60, QImage::Format_ARGB32_Premultiplied);
+    // Kept over repetitions: a glyph drawn before is drawn from Qt's cache, not from its font.
+    static char16_t next = u'\u4e00';
+    long mapped = 0, left = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString text;
+        for (int n = 0; n < 300; ++n)
+            text += QChar(next = next < u'\u9fa0' ? char16_t(next + 3) : u'\u4e00');
+        dropReadFontPages();
+        const long before = rssFileKiB();
+        {
+            QPainter painter(&canvas);
+            painter.setFont(font);
+            for (qsizetype at = 0; at < text.size(); at += 30)
+                painter.drawText(0, 40, text.mid(at, 30));
+        }
+        mapped = rssFileKiB() - before;
+        state.ResumeTiming();
+        dropReadFontPages();
+        state.PauseTiming();
+        left = rssFileKiB() - before;
+        state.ResumeTiming();
+    }
+    state.counters["mapped_kib"] = double(mapped);
+    state.counters["left_kib"] = double(left);
+}
+BENCHMARK(BM_MemoryFontPagesAfterDrawing)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
