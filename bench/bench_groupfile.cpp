@@ -22,7 +22,6 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -259,39 +258,39 @@ private:
 };
 
 // The least a reader that gives each question, answer and note a string of its own can spend
-// beyond finding them: one string made for every field that is not empty, all of them freed
-// afterwards, as the previous group's are when the next is opened. The fields' texts lie one
-// after another in memory, as a reader's decoded lines do, and the list that holds the
-// strings is made once.
+// beyond finding them: one string, of the field's length, made for every field that is not
+// empty, all of them freed afterwards, as the previous group's are when the next is opened.
+// Each is copied from one buffer, as a reader copies from the line it has just decoded, and
+// the list that holds the strings is made once.
 class FieldStrings {
 public:
     explicit FieldStrings(const std::vector<Item>& items) {
         for (const Item& item : items)
             for (const QString* field : {&item.question, &item.answer, &item.note})
                 if (!field->isEmpty()) {
-                    fields_.emplace_back(text_.size(), field->size());
-                    text_.append(*field);
+                    sizes_.push_back(field->size());
+                    if (field->size() > line_.size())
+                        line_ = *field;
                 }
-        strings_.reserve(fields_.size());
+        strings_.reserve(sizes_.size());
     }
 
     void makeAndFree() {
-        const QChar* const text = text_.constData();
-        for (const auto& [at, size] : fields_)
-            strings_.emplace_back(text + at, size);
+        for (const qsizetype size : sizes_)
+            strings_.emplace_back(line_.constData(), size);
         strings_.clear();
     }
 
 private:
-    QString text_;
-    std::vector<std::pair<qsizetype, qsizetype>> fields_;
+    QString line_;
+    std::vector<qsizetype> sizes_;
     std::vector<QString> strings_;
 };
 
 // Each iteration times the field finder just before the strings, so "per_fields" (the finder
 // and the strings, per the finder alone) is the least the reader's own ratio can come to.
 void BM_FieldStrings(benchmark::State& state) {
-    FullGroup& g = group(Shape(state.range(0)));
+    FullGroup& g = group();
     FieldFinder finder(g.bytes.size());
     FieldStrings strings(g.items);
     double stringsMs = 0;
@@ -308,7 +307,7 @@ void BM_FieldStrings(benchmark::State& state) {
     state.counters["fields_ms"] = fieldsMs / double(state.iterations());
     state.counters["per_fields"] = (fieldsMs + stringsMs) / fieldsMs;
 }
-BENCHMARK(BM_FieldStrings)->Apply(bothShapes);
+BENCHMARK(BM_FieldStrings)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_FindGroupFields(benchmark::State& state) {
     FullGroup& g = group();
