@@ -3,12 +3,15 @@
 // disk's own cost of a save. The reader and writer cases also report their time as a ratio to
 // those, timed in the same iterations: "per_iconv" for the reader (iconv's decode alone),
 // "per_fields" for the reader (a parse that only finds the fields of the same bytes) and
-// "per_iconv_disk" for the writer (iconv's encode alone plus the disk).
+// "per_iconv_disk" for the writer (iconv's encode alone plus the disk). The reader's
+// "release_ms" is the previous group's freeing, which waits for the event loop; the strings
+// case gives the least that reading with a string for each field can come to.
 
 #include "model/ItemTable.h"
 #include "storage/Cp932.h"
 #include "storage/GroupFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -140,6 +143,15 @@ void writeToDisk(const QString& folder, const QByteArray& bytes) {
         qFatal("cannot sync the folder");
 }
 
+// A case on either shape of group (argument "long"), timed by hand.
+void bothShapes(benchmark::internal::Benchmark* b) {
+    b->ArgName("long")
+        ->Arg(int(Shape::Short))
+        ->Arg(int(Shape::Long))
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
+}
+
 // The time a call takes, in milliseconds.
 template <class F> double timeMs(F&& run) {
     const auto start = std::chrono::steady_clock::now();
@@ -245,6 +257,58 @@ private:
     std::vector<char16_t> scratch_;
 };
 
+// The least a reader that gives each question, answer and note a string of its own can spend
+// beyond finding them: one string, of the field's length, made for every field that is not
+// empty, all of them freed afterwards, as the previous group's are when the next is opened.
+// Each is copied from one buffer, as a reader copies from the line it has just decoded, and
+// the list that holds the strings is made once.
+class FieldStrings {
+public:
+    explicit FieldStrings(const std::vector<Item>& items) {
+        for (const Item& item : items)
+            for (const QString* field : {&item.question, &item.answer, &item.note})
+                if (!field->isEmpty()) {
+                    sizes_.push_back(field->size());
+                    if (field->size() > line_.size())
+                        line_ = *field;
+                }
+        strings_.reserve(sizes_.size());
+    }
+
+    void makeAndFree() {
+        for (const qsizetype size : sizes_)
+            strings_.emplace_back(line_.constData(), size);
+        strings_.clear();
+    }
+
+private:
+    QString line_;
+    std::vector<qsizetype> sizes_;
+    std::vector<QString> strings_;
+};
+
+// Each iteration times the field finder just before the strings, so "per_fields" (the finder
+// and the strings, per the finder alone) is the least the reader's own ratio can come to.
+void BM_FieldStrings(benchmark::State& state) {
+    FullGroup& g = group();
+    FieldFinder finder(g.bytes.size());
+    FieldStrings strings(g.items);
+    double stringsMs = 0;
+    double fieldsMs = 0;
+    for (auto _ : state) {
+        qsizetype units = 0;
+        fieldsMs += timeMs([&] { benchmark::DoNotOptimize(finder.find(g.bytes, units)); });
+        benchmark::DoNotOptimize(units);
+        const double ms = timeMs([&] { strings.makeAndFree(); });
+        stringsMs += ms;
+        state.SetIterationTime(ms / 1000);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
+    state.counters["fields_ms"] = fieldsMs / double(state.iterations());
+    state.counters["per_fields"] = (fieldsMs + stringsMs) / fieldsMs;
+}
+BENCHMARK(BM_FieldStrings)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 void BM_FindGroupFields(benchmark::State& state) {
     FullGroup& g = group();
     FieldFinder finder(g.bytes.size());
@@ -261,7 +325,8 @@ BENCHMARK(BM_FindGroupFields)->Unit(benchmark::kMillisecond);
 // Each iteration times bare iconv and the field finder on the same bytes just before the
 // reader, so the ratios hold however busy the machine is.
 void BM_OpenGroupFile(benchmark::State& state) {
-    FullGroup& g = group();
+    FullGroup& g = group(Shape(state.range(0)));
+    const int count = int(g.items.size());
     BareIconv iconv;
     std::vector<char> out;
     FieldFinder finder(g.bytes.size());
@@ -269,28 +334,36 @@ void BM_OpenGroupFile(benchmark::State& state) {
     double readerMs = 0;
     double iconvMs = 0;
     double fieldsMs = 0;
+    double releaseMs = 0;
     for (auto _ : state) {
         iconvMs += timeMs([&] { iconv.decode(g.bytes, out); });
         qsizetype units = 0;
         int found = 0;
         fieldsMs += timeMs([&] { found = finder.find(g.bytes, units); });
         benchmark::DoNotOptimize(units);
-        if (found != ItemTable::MaxItems)
+        if (found != count)
             state.SkipWithError("fields not found");
         GroupReadOutcome o;
         const double ms = timeMs([&] { o = openGroupFile(table, g.path); });
         readerMs += ms;
         state.SetIterationTime(ms / 1000);
-        if (o.itemsRead != ItemTable::MaxItems)
+        if (o.itemsRead != count)
             state.SkipWithError("group not read");
+        // The previous group's strings, which the table frees in the second turn of the event
+        // loop after the open, once the views have shown the new group.
+        releaseMs += timeMs([&] {
+            QCoreApplication::sendPostedEvents(&table);
+            QCoreApplication::sendPostedEvents(&table);
+        });
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * g.bytes.size());
     state.counters["iconv_ms"] = iconvMs / double(state.iterations());
     state.counters["fields_ms"] = fieldsMs / double(state.iterations());
     state.counters["per_iconv"] = readerMs / iconvMs;
     state.counters["per_fields"] = readerMs / fieldsMs;
+    state.counters["release_ms"] = releaseMs / double(state.iterations());
 }
-BENCHMARK(BM_OpenGroupFile)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OpenGroupFile)->Apply(bothShapes);
 
 void BM_IconvEncode(benchmark::State& state) {
     FullGroup& g = group();
@@ -350,11 +423,6 @@ void BM_WriteGroupFile(benchmark::State& state) {
     state.counters["disk_ms"] = diskMs / n;
     state.counters["per_iconv_disk"] = writerMs / (iconvMs + diskMs);
 }
-BENCHMARK(BM_WriteGroupFile)
-    ->ArgName("long")
-    ->Arg(int(Shape::Short))
-    ->Arg(int(Shape::Long))
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
+BENCHMARK(BM_WriteGroupFile)->Apply(bothShapes);
 
 } // namespace

@@ -3,6 +3,9 @@
 
 #include "model/ShownText.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -98,8 +101,40 @@ bool ItemTable::replaceAll(std::vector<Item> items) {
     if (items.size() > size_t(MaxItems))
         return false;
     beginResetModel();
-    rows_ = std::move(items);
+    rows_.swap(items);
     endResetModel();
+    releaseLater(std::move(items));
+    return true;
+}
+
+namespace {
+const QEvent::Type ReleaseEvent = QEvent::Type(QEvent::registerEventType());
+} // namespace
+
+void ItemTable::releaseLater(std::vector<Item> rows) {
+    // Freeing the strings of a full group takes a millisecond or more, and nothing needs them
+    // any more: the user sees the new group first. Small groups, or no event loop, free them
+    // now.
+    if (rows.size() < 1024 || !QCoreApplication::instance())
+        return;
+    // Rows still waiting (no event loop ran since they were let go of) are freed here.
+    released_ = std::move(rows);
+    if (releaseTurns_ == 0)
+        QCoreApplication::postEvent(this, new QEvent(ReleaseEvent), Qt::LowEventPriority - 1);
+    releaseTurns_ = 2;
+}
+
+bool ItemTable::event(QEvent* e) {
+    if (e->type() != ReleaseEvent)
+        return QAbstractListModel::event(e);
+    // Two turns of the event loop: in the first, the views lay out the new rows (on a zero
+    // timer of their own) and queue their repaint, which the second turn's lowest priority
+    // lets go first.
+    if (--releaseTurns_ > 0) {
+        QCoreApplication::postEvent(this, new QEvent(ReleaseEvent), Qt::LowEventPriority - 1);
+        return true;
+    }
+    released_ = {};
     return true;
 }
 

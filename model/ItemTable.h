@@ -64,6 +64,7 @@ public:
     // Adds many at the end in one step; fails whole when they do not fit.
     bool appendAll(std::vector<Item> items);
     // Replaces every row (a file was opened); more than MaxItems changes nothing and fails.
+    // The rows let go of are freed by the event loop, after the views have shown the new ones.
     bool replaceAll(std::vector<Item> items);
 
     // Rows outside the table are ignored.
@@ -92,8 +93,15 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
+    void releaseLater(std::vector<Item> rows);
+
     std::vector<Item> rows_;
+    std::vector<Item> released_; // rows replaced, waiting for the event loop to free them
+    int releaseTurns_ = 0;       // turns of the event loop left before they are freed
 };
 
 } // namespace tavrik

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <random>
 
@@ -73,6 +74,7 @@ private slots:
     void reorderMovesEveryCycle();
     void outOfRangeRowsChangeNothing();
     void limitOf32767();
+    void replacedRowsOutliveTheOpenOnly();
 };
 
 void TestItemTable::newItemRecord() {
@@ -310,6 +312,30 @@ void TestItemTable::limitOf32767() {
     QVERIFY(t.replaceAll(items(ItemTable::MaxItems, u"n"_s)));
     QCOMPARE(r.log, QStringList{u"reset"_s});
     QCOMPARE(t.at(ItemTable::MaxItems - 1).question, u"n32766"_s);
+}
+
+// A large group that replaceAll lets go of is freed by the event loop, two turns later. The
+// table holds the new rows at once, a copy of an old text stays whole, and a table replaced
+// again or destroyed before then frees what waits.
+void TestItemTable::replacedRowsOutliveTheOpenOnly() {
+    int argc = 1;
+    char name[] = "tst_itemtable";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    auto t = std::make_unique<ItemTable>();
+    QVERIFY(t->replaceAll(items(2000, u"a"_s)));
+    const QString held = t->at(1999).question;
+    QVERIFY(t->replaceAll(items(3000, u"b"_s)));
+    QVERIFY(t->replaceAll(items(2000, u"c"_s)));
+    QCOMPARE(t->count(), 2000);
+    QCOMPARE(t->at(1999).question, u"c1999"_s);
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::sendPostedEvents(t.get());
+    QCOMPARE(held, u"a1999"_s);
+    QVERIFY(t->replaceAll(items(1500, u"d"_s)));
+    QCOMPARE(t->at(0).question, u"d0"_s);
+    t.reset(); // with the release still waiting
+    QCoreApplication::sendPostedEvents();
 }
 
 QTEST_APPLESS_MAIN(TestItemTable)
