@@ -110,7 +110,9 @@ void BM_MemoryHeapGivenBackAfterOpen(benchmark::State& state) {
         state.PauseTiming();
         openGroupFile(main.document.items(), path);
         main.window.selectRow(0);
-        QApplication::processEvents();
+        // The turns of the event loop that show the new group and free the old one.
+        for (int turn = 0; turn < 3; ++turn)
+            QApplication::processEvents();
         kept = rssAnonKiB() - before;
         state.ResumeTiming();
         giveBackFreeHeapPages();

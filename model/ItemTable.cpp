@@ -134,7 +134,8 @@ bool ItemTable::event(QEvent* e) {
         QCoreApplication::postEvent(this, new QEvent(ReleaseEvent), Qt::LowEventPriority - 1);
         return true;
     }
-    released_ = {};
+    // Their storage too: `released_ = {}` would keep the capacity of a full group.
+    std::vector<Item>().swap(released_);
     return true;
 }
 
