@@ -335,6 +335,12 @@ QString AtomicWriteResult::systemReason() const {
     return QString::fromLocal8Bit(std::strerror(systemError));
 }
 
+void removeSaveLeftoversBeside(const QString& path) {
+    Target target;
+    if (findTarget(systemFileCalls(), fileNameBytes(path), target).ok())
+        removeAbandonedTemporaries(folderOf(target.path));
+}
+
 AtomicWriteResult writeAtomically(const QString& path, const QByteArray& bytes) {
     const FileCalls& calls = fileCalls();
     Target target;

@@ -61,8 +61,15 @@ struct AtomicWriteResult {
 // rename leaves the old file byte for byte; one after it (syncing the folder) leaves the new file
 // complete and is reported as NotConfirmed. A kill leaves at most a named temporary file (only
 // between its naming and the rename, or anywhere in a save on a file system without unnamed
-// files), which a later save into the same folder removes once it is provably abandoned.
+// files), which a later save into the same folder, or the next open of a group there
+// (removeSaveLeftoversBeside), removes once it is provably abandoned.
 AtomicWriteResult writeAtomically(const QString& path, const QByteArray& bytes);
+
+// Removes, beside the file at `path` (its links followed as a save follows them), what saves
+// killed there left behind: our temporary files that are provably abandoned, as a save into that
+// folder does before it begins. A group just opened calls it, so that a kill during a save leaves
+// nothing once the group is opened again. Best effort and silent.
+void removeSaveLeftoversBeside(const QString& path);
 
 // Every temporary file of ours begins with this, followed by the saving process's id, '-' and a
 // number, so that a later save can find what a kill left.

@@ -3,6 +3,7 @@
 
 #include "model/GroupDocument.h"
 #include "model/Options.h"
+#include "storage/AtomicFile.h"
 #include "storage/GroupFile.h"
 #include "storage/PlainList.h"
 #include "ui/FileChooser.h"
@@ -119,6 +120,8 @@ GroupReadOutcome readGroup(const MainContext& c, const QString& path, bool appen
     const GroupReadOutcome outcome = appending ? appendGroupFile(c.document.items(), path)
                                                : openGroupFile(c.document.items(), path);
     reportGroupRead(c, path, outcome, appending);
+    if (!appending && outcome.status == GroupReadStatus::Read)
+        removeSaveLeftoversBeside(path);
     return outcome;
 }
 

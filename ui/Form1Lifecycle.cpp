@@ -7,6 +7,7 @@
 #include "model/GroupDocument.h"
 #include "model/Options.h"
 #include "model/TimeTexts.h"
+#include "storage/AtomicFile.h"
 #include "storage/GroupReadAhead.h"
 #include "storage/SettingsStore.h"
 #include "ui/Form1.h"
@@ -99,10 +100,14 @@ void Form1::startUp(const std::optional<QString>& groupFile, GroupReadAhead* rea
     if (path.isEmpty())
         return;
     ItemTable& table = document_.items();
-    reportGroupRead(context(), path,
-                    readAhead ? readAhead->open(table, path) : openGroupFile(table, path), false);
+    const GroupReadOutcome outcome =
+        readAhead ? readAhead->open(table, path) : openGroupFile(table, path);
+    reportGroupRead(context(), path, outcome, false);
     // The group just read holds nothing unsaved.
     document_.markWorkSettled();
+    // After the first frame: what a save killed in the group's folder left behind.
+    if (outcome.status == GroupReadStatus::Read)
+        QTimer::singleShot(0, this, [path] { removeSaveLeftoversBeside(path); });
 }
 
 void Form1::storeOrRemoveOptions() {

@@ -22,6 +22,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace tavrik;
@@ -161,6 +163,7 @@ private slots:
     void openRefusalKeepsGroup_data();
     void openRefusalKeepsGroup();
     void openEmptyGroupEmptiesView();
+    void openRemovesWhatAKilledSaveLeftBeside();
     void appendAddsAfterExistingItems();
     void appendEmptyGroupKeepsTable();
 
@@ -347,6 +350,35 @@ void TestFileCommands::openEmptyGroupEmptiesView() {
     QCOMPARE(e.window.statusText(), QString());
     QCOMPARE(e.field(u"mondai"_s), QString());
     QCOMPARE(e.window.findChild<QLabel*>(u"Label1"_s)->text(), u"EMPTY"_s);
+}
+
+// A save killed between naming its new file and the rename leaves that file beside the group;
+// opening the group again removes it, and nothing of anyone else's. Appending removes nothing.
+void TestFileCommands::openRemovesWhatAKilledSaveLeftBeside() {
+    Editor e;
+    e.setKndr(true);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const QString leftover =
+        e.path(QString::fromLatin1(TemporaryFilePrefix) + QString::number(child) + u"-1"_s);
+    const QString other = e.path(u".tavrik-other"_s);
+    const QString path = e.copyOf(u"two_items.txt"_s);
+    for (const QString& name : {leftover, other}) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("Q:...") > 0);
+    }
+
+    e.files.answer(path);
+    appendGroup(e.window.context());
+    QVERIFY(QFile::exists(leftover));
+    e.files.answer(path);
+    openGroup(e.window.context());
+
+    QCOMPARE(e.questions(), QStringList({u"りんご"_s, u"dog"_s}));
+    QVERIFY(!QFile::exists(leftover));
+    QVERIFY(QFile::exists(other));
 }
 
 // Appending the same file twice holds each item twice; row 0 is shown again, discarding

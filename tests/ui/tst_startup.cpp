@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/ColorScheme.h"
+#include "storage/AtomicFile.h"
 #include "support/MainWindowFixture.h"
 #include "ui/SessionEnd.h"
 
@@ -9,8 +10,11 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -335,6 +339,26 @@ private slots:
         QCOMPARE(p.label(u"heikint"_s), u"2.5秒"_s);
     }
 
+    // What a save killed beside the start-up group left goes once the window is up.
+    void startUpRemovesWhatAKilledSaveLeftBeside() {
+        QTemporaryDir dir;
+        const QString group = dir.filePath(u"start.txt"_s);
+        QVERIFY(QFile::copy(QStringLiteral(TAVRIK_FIXTURES) + u"/form1/start.txt"_s, group));
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        const QString leftover = dir.filePath(QString::fromLatin1(TemporaryFilePrefix) +
+                                              QString::number(child) + u"-1"_s);
+        QFile f(leftover);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("Q:...") > 0);
+        f.close();
+        Program p;
+        p.window.startUp(group);
+        QCOMPARE(p.document.items().count(), 2);
+        QTRY_VERIFY(!QFile::exists(leftover));
+    }
+
     // A file named on the command line is opened in place of the stored start-up file,
     // through the same checks and messages, and the stored option is left as it was.
     void commandLineFileStandsInForTheStartUpFile_data() {
@@ -343,8 +367,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("a group") << QStringLiteral(TAVRIK_FIXTURES) + u"/form1/start.txt"_s << 2
                                  << QString();
-        QTest::newRow("a missing file") << u"/nonexistent/gone.txt"_s << 0
-                                        << u"指定されたファイルが存在しません。"_s;
+        QTest::newRow("a missing file")
+            << u"/nonexistent/gone.txt"_s << 0 << u"指定されたファイルが存在しません。"_s;
     }
     void commandLineFileStandsInForTheStartUpFile() {
         QFETCH(QString, file);
