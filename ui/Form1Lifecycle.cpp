@@ -105,7 +105,7 @@ void Form1::startUp(const std::optional<QString>& groupFile, GroupReadAhead* rea
     reportGroupRead(context(), path, outcome, false);
     // The group just read holds nothing unsaved.
     document_.markWorkSettled();
-    // After the first frame: what a save killed in the group's folder left behind.
+    // What a save killed in the group's folder left behind, once the event loop runs.
     if (outcome.status == GroupReadStatus::Read)
         QTimer::singleShot(0, this, [path] { removeSaveLeftoversBeside(path); });
 }
