@@ -10,8 +10,8 @@
 #include "ui/TickTimer.h"
 
 #include "BenchSeams.h"
+#include "MemoryPolicy.h"
 #include <QCoreApplication>
-#include <QFile>
 #include <QPushButton>
 
 #include <benchmark/benchmark.h>
@@ -158,16 +158,6 @@ void BM_ClockTick(benchmark::State& state) {
 }
 BENCHMARK(BM_ClockTick);
 
-qint64 residentKilobytes() {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 // The whole program's resident memory once an assist drill has started on a full group
 // (queue of 536 million entries, walked from its sorted list).
 void BM_AssistDrillResidentMemory(benchmark::State& state) {
@@ -176,7 +166,7 @@ void BM_AssistDrillResidentMemory(benchmark::State& state) {
         group.window.startDrill();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        state.counters["resident MB"] = double(residentKilobytes()) / 1024.0;
+        state.counters["resident MB"] = double(residentKiB("VmRSS:")) / 1024.0;
         state.counters["queue entries"] = double(group.drill()->session().queue().length());
         group.end();
         state.ResumeTiming();

@@ -15,6 +15,7 @@
 #include "ui/GroupReadReport.h"
 
 #include "BenchSeams.h"
+#include "MemoryPolicy.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
@@ -56,16 +57,6 @@ struct LongGroupFile {
     }
 };
 
-qint64 residentKilobytes(const char* key) {
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
 // Starts the peak resident size afresh, so that VmHWM then tells the peak of what follows.
 void resetPeakResident() {
     QFile clear(u"/proc/self/clear_refs"_s);
@@ -101,7 +92,7 @@ void BM_LongField_OpenAndShow(benchmark::State& state) {
     LongGroupFile file;
     for (auto _ : state) {
         state.PauseTiming();
-        const qint64 before = residentKilobytes("VmRSS:");
+        const qint64 before = residentKiB("VmRSS:");
         resetPeakResident();
         state.ResumeTiming();
         Editor editor;
@@ -111,7 +102,7 @@ void BM_LongField_OpenAndShow(benchmark::State& state) {
         state.PauseTiming();
         if (editor.document.items().at(0).question.size() != LongFieldChars)
             state.SkipWithError("the question was not read whole");
-        state.counters["peak growth MB"] = double(residentKilobytes("VmHWM:") - before) / 1024.0;
+        state.counters["peak growth MB"] = double(residentKiB("VmHWM:") - before) / 1024.0;
         state.ResumeTiming();
     }
 }

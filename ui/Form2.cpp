@@ -424,14 +424,7 @@ void Form2::closeDrill() {
         host_.main.view.widget().activateWindow();
     }
     hide();
-    if (auto* deletion = qobject_cast<Form6*>(successor_.data())) {
-        // Kept, hidden, while the deletion window is open: that window is placed over this
-        // one's frame, also when its own frame comes later.
-        connect(deletion, &QDialog::finished, this, &QObject::deleteLater);
-        connect(deletion, &QObject::destroyed, this, &QObject::deleteLater);
-    } else {
-        deleteLater();
-    }
+    deleteLater();
 }
 
 void Form2::closeEvent(QCloseEvent* event) {

@@ -167,7 +167,6 @@ void Form6::showEvent(QShowEvent* event) {
 }
 
 void Form6::showAfterDrill(QWidget& over) {
-    placeOver(over);
     overFrame_ = over.frameGeometry();
     overScreen_ = over.screen() ? over.screen()->size() : QSize(1024, 768);
     selectAllEntries();
